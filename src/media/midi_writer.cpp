@@ -1,5 +1,7 @@
 #include "media/midi_writer.h"
 
+#include <algorithm>
+
 namespace novu::media {
 namespace {
 
@@ -83,6 +85,35 @@ MidiTrackEvent SetTempo(uint32_t delta, uint32_t us_per_quarter) {
 
 MidiTrackEvent EndOfTrack(uint32_t delta) {
   return {delta, {0xFF, 0x2F}};
+}
+
+MidiTrack NoteTrack(MidiTrack setup, std::span<const MidiNote> notes, uint32_t end) {
+  struct Placed {
+    uint64_t at;
+    bool on;
+    MidiTrackEvent event;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(notes.size() * 2);
+  for (const MidiNote& n : notes) {
+    placed.push_back({n.start, true, NoteOn(0, n.channel, n.key, n.velocity)});
+    placed.push_back({uint64_t{n.start} + n.length, false, NoteOff(0, n.channel, n.key)});
+  }
+  std::stable_sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) {
+    return a.at != b.at ? a.at < b.at : (!a.on && b.on);
+  });
+  uint64_t now = 0;
+  for (const MidiTrackEvent& e : setup) now += e.delta;
+  MidiTrack track = std::move(setup);
+  for (Placed& p : placed) {
+    const uint64_t at = std::max(p.at, now);
+    p.event.delta = static_cast<uint32_t>(std::min<uint64_t>(at - now, UINT32_MAX));
+    now = at;
+    track.push_back(std::move(p.event));
+  }
+  track.push_back(EndOfTrack(
+      static_cast<uint32_t>(std::min<uint64_t>(std::max<uint64_t>(end, now) - now, UINT32_MAX))));
+  return track;
 }
 
 }  // namespace novu::media

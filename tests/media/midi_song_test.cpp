@@ -210,5 +210,29 @@ TEST(MidiSongTest, HugeDeltaTimesDoNotOverflow) {
   }
 }
 
+TEST(MidiSongTest, ANoteTrackPlacesNotesOnTheTimeLineWithReleasesFirst) {
+  // Given out of order: a key struck twice back to back, a chord over it, a program change set
+  // up before the notes, and an end past the last release.
+  const MidiNote notes[] = {
+      {.start = 480, .length = 480, .channel = 0, .key = 64, .velocity = 90},
+      {.start = 0, .length = 480, .channel = 0, .key = 64, .velocity = 80},
+      {.start = 0, .length = 960, .channel = 1, .key = 48, .velocity = 70},
+  };
+  const MidiSong song =
+      ParseMidiSong(WriteMidiFile(480, {NoteTrack({ProgramChange(0, 1, 32)}, notes, 1920)}));
+  std::vector<std::pair<int32_t, Bytes>> got;
+  for (const auto& e : song.events) got.emplace_back(e.AbsTick, e.Bytes);
+  const std::vector<std::pair<int32_t, Bytes>> expected = {
+      {0, {0xC1, 32}},       {0, {0x90, 64, 80}},  {0, {0x91, 48, 70}},  {480, {0x80, 64, 0}},
+      {480, {0x90, 64, 90}}, {960, {0x80, 64, 0}}, {960, {0x81, 48, 0}}, {1920, {0xFF, 0x2F}},
+  };
+  EXPECT_EQ(got, expected);
+  // An end before the last release ends the track at that release.
+  const MidiSong short_end = ParseMidiSong(WriteMidiFile(480, {NoteTrack({}, notes, 100)}));
+  ASSERT_FALSE(short_end.events.empty());
+  EXPECT_EQ(short_end.events.back().AbsTick, 960);
+  EXPECT_EQ(short_end.events.back().Class, kMidiEndOfTrack);
+}
+
 }  // namespace
 }  // namespace novu::media
