@@ -1,7 +1,6 @@
 #include "controls/novu_video.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "controls/novu_sound.h"
 #include "core/serializer.h"
@@ -198,15 +197,11 @@ void TNovuVideo::CopyFrame() {
   if (item_ == nullptr || !frame_waiting_) return;
   frame_waiting_ = false;
   render::TDIBX& own = OwnSurface();
-  const platform::VideoDecoder& frame = item_->frame();
+  platform::VideoDecoder& frame = item_->frame();
   if (own.BitCount() != 32 || own.Width() != frame.Width() || own.Height() != frame.Height()) {
     return;
   }
-  const size_t row_bytes = static_cast<size_t>(frame.Width()) * 4;
-  for (int y = 0; y < frame.Height(); ++y) {
-    std::memcpy(own.ScanPointer(0, y), frame.Pixels() + static_cast<ptrdiff_t>(y) * frame.Pitch(),
-                row_bytes);
-  }
+  frame.CopyFrameTo(own.ScanPointer(0, 0), own.Pitch());
 }
 
 void TNovuVideo::DrawSelf(render::TCustomDIBX& surface) {

@@ -42,7 +42,7 @@ class TDsVideoItem final : public TDMediaItem {
   void SetVisible(bool on) { visible_ = on; }
   // Decodes the frame of the current position; true when a new frame is to be painted.
   bool NeedPaint();
-  const platform::VideoDecoder& frame() const { return *video_; }
+  platform::VideoDecoder& frame() { return *video_; }
 
  private:
   // Wraps the position of a repeating video that has passed its end.

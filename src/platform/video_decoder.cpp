@@ -22,6 +22,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   explicit FfmpegVideoDecoder(std::unique_ptr<ByteSource> source) : source_(std::move(source)) {}
   ~FfmpegVideoDecoder() override {
     sws_freeContext(scaler_);
+    av_frame_free(&shown_);
     av_frame_free(&frame_);
     av_packet_free(&packet_);
     avcodec_free_context(&codec_);
@@ -77,15 +78,20 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     length_ms_ = Length();
     packet_ = av_packet_alloc();
     frame_ = av_frame_alloc();
-    pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
-    return packet_ && frame_;
+    shown_ = av_frame_alloc();
+    return packet_ && frame_ && shown_;
   }
 
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   int32_t LengthMs() const override { return length_ms_; }
-  const uint8_t* Pixels() const override { return pixels_.data(); }
-  int Pitch() const override { return width_ * 4; }
+
+  void CopyFrameTo(uint8_t* top_row, ptrdiff_t pitch) override {
+    // Before the first frame, or when the shown one is damaged: black.
+    if (shown_->width != width_ || shown_->height != height_ || !Convert(top_row, pitch)) {
+      for (int y = 0; y < height_; ++y) std::memset(top_row + y * pitch, 0, size_t{4} * width_);
+    }
+  }
 
   bool ShowFrameAt(int32_t ms) override {
     ms = std::max(ms, 0);
@@ -94,8 +100,9 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     while (!ended_) {
       if (!has_pending_ && !DecodeNext()) break;
       if (has_pending_ && pending_ms_ > ms && shown_ms_ >= 0) break;
-      // The pending frame is due (or it is the first one): convert and show it.
-      Convert();
+      // The pending frame is due (or it is the first one): it is the one shown now. A damaged
+      // frame of another size is passed over.
+      if (frame_->width == width_ && frame_->height == height_) std::swap(shown_, frame_);
       shown_ms_ = pending_ms_;
       has_pending_ = false;
       changed = true;
@@ -170,15 +177,15 @@ class FfmpegVideoDecoder final : public VideoDecoder {
     }
   }
 
-  void Convert() {
-    if (frame_->width != width_ || frame_->height != height_) return;  // a damaged frame
+  bool Convert(uint8_t* top_row, ptrdiff_t pitch) {
     scaler_ = sws_getCachedContext(scaler_, width_, height_,
-                                   static_cast<AVPixelFormat>(frame_->format), width_, height_,
+                                   static_cast<AVPixelFormat>(shown_->format), width_, height_,
                                    AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
-    if (!scaler_) return;
-    uint8_t* planes[1] = {pixels_.data()};
-    const int pitches[1] = {width_ * 4};
-    sws_scale(scaler_, frame_->data, frame_->linesize, 0, height_, planes, pitches);
+    if (!scaler_) return false;
+    uint8_t* planes[1] = {top_row};
+    const int pitches[1] = {static_cast<int>(pitch)};
+    return sws_scale(scaler_, shown_->data, shown_->linesize, 0, height_, planes, pitches) ==
+           height_;
   }
 
   std::unique_ptr<ByteSource> source_;
@@ -186,7 +193,8 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   AVFormatContext* format_ = nullptr;
   AVCodecContext* codec_ = nullptr;
   AVPacket* packet_ = nullptr;
-  AVFrame* frame_ = nullptr;
+  AVFrame* frame_ = nullptr;  // the frame being decoded, then the pending one
+  AVFrame* shown_ = nullptr;  // the frame of the shown time, kept until it is replaced
   SwsContext* scaler_ = nullptr;
   int stream_ = -1;
   AVRational time_base_{1, 1000};
@@ -194,7 +202,6 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   int width_ = 0;
   int height_ = 0;
   int32_t length_ms_ = 0;
-  std::vector<uint8_t> pixels_;
   int32_t shown_ms_ = -1;
   int32_t pending_ms_ = 0;
   bool has_pending_ = false;

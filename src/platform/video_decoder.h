@@ -2,6 +2,7 @@
 // Video files (MPEG, AVI, WMV/ASF, whatever FFmpeg knows) decoded frame by frame into 32-bit
 // pixels (blue, green, red, unused: the byte order of the 32-bit surfaces). Sound of a video is
 // decoded apart, by the PCM decoder over the same bytes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,10 +23,10 @@ class VideoDecoder {
   // Makes the frame shown at `ms` (from the start) the current one; true when it changed.
   // Past the last frame the last one stays.
   virtual bool ShowFrameAt(int32_t ms) = 0;
-  // The current frame: Height() rows of Width() pixels, 4 bytes each, rows `Pitch()` apart;
-  // black before the first frame.
-  virtual const uint8_t* Pixels() const = 0;
-  virtual int Pitch() const = 0;
+  // Converts the current frame into Height() rows of Width() pixels, 4 bytes each, the first
+  // at `top_row` and each next one `pitch` bytes on (negative for bottom-up pictures); black
+  // before the first frame. The frame is kept decoded and converted straight into the rows.
+  virtual void CopyFrameTo(uint8_t* top_row, ptrdiff_t pitch) = 0;
 };
 
 // Null with `error` set when the data holds no decodable video.

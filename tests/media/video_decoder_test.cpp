@@ -39,8 +39,23 @@ std::unique_ptr<platform::VideoDecoder> Open(const std::vector<uint8_t>& bytes,
       std::make_unique<platform::MemoryByteSource>(std::span<const uint8_t>(bytes)), error);
 }
 
-std::vector<uint8_t> Frame(const platform::VideoDecoder& d) {
-  return {d.Pixels(), d.Pixels() + static_cast<size_t>(d.Pitch()) * d.Height()};
+std::vector<uint8_t> Frame(platform::VideoDecoder& d) {
+  std::vector<uint8_t> rows(static_cast<size_t>(d.Width()) * d.Height() * 4, 0xEE);
+  d.CopyFrameTo(rows.data(), ptrdiff_t{4} * d.Width());
+  return rows;
+}
+
+// The same frame into bottom-up rows (the first at the end), turned back top-down.
+std::vector<uint8_t> FrameBottomUp(platform::VideoDecoder& d) {
+  const size_t row = size_t{4} * static_cast<size_t>(d.Width());
+  std::vector<uint8_t> rows(row * static_cast<size_t>(d.Height()), 0xEE);
+  d.CopyFrameTo(rows.data() + rows.size() - row, -static_cast<ptrdiff_t>(row));
+  std::vector<uint8_t> top_down;
+  for (size_t at = rows.size(); at > 0; at -= row) {
+    top_down.insert(top_down.end(), rows.begin() + static_cast<ptrdiff_t>(at - row),
+                    rows.begin() + static_cast<ptrdiff_t>(at));
+  }
+  return top_down;
 }
 
 TEST(VideoDecoderTest, FramesFollowTheTimeInEveryContainer) {
@@ -60,12 +75,15 @@ TEST(VideoDecoderTest, FramesFollowTheTimeInEveryContainer) {
     EXPECT_EQ(decoder->Width(), 96) << c.name;
     EXPECT_EQ(decoder->Height(), 64) << c.name;
     EXPECT_NEAR(decoder->LengthMs(), 1000, 50) << c.name;
+    EXPECT_EQ(Frame(*decoder), std::vector<uint8_t>(size_t{96 * 64 * 4}, 0))
+        << c.name << ": black before the first frame";
     EXPECT_TRUE(decoder->ShowFrameAt(-40)) << c.name << ": a negative time is the start";
     const std::vector<uint8_t> first = Frame(*decoder);
     EXPECT_FALSE(decoder->ShowFrameAt(10)) << c.name << ": the same frame";
     EXPECT_TRUE(decoder->ShowFrameAt(520)) << c.name;
     const std::vector<uint8_t> later = Frame(*decoder);
     EXPECT_NE(first, later) << c.name;
+    EXPECT_EQ(FrameBottomUp(*decoder), later) << c.name << ": rows the other way up";
     EXPECT_TRUE(decoder->ShowFrameAt(0)) << c.name << ": back to the start";
     EXPECT_EQ(Frame(*decoder), first) << c.name;
     decoder->ShowFrameAt(100000);  // past the end the last frame stays
@@ -96,7 +114,12 @@ TEST(VideoDecoderTest, DamagedDataPlaysNothingOrWhatItHolds) {
     }
     EXPECT_FALSE(c.refused) << c.what;
     for (int32_t ms = 0; ms <= 1200; ms += 200) decoder->ShowFrameAt(ms);
-    EXPECT_EQ(Frame(*decoder).size(), size_t{96 * 64 * 4}) << c.what;
+    // Every pixel is written, black or from a decoded frame: the unused fourth byte of none
+    // is left as Frame() filled it.
+    const std::vector<uint8_t> frame = Frame(*decoder);
+    size_t unwritten = 0;
+    for (size_t i = 3; i < frame.size(); i += 4) unwritten += frame[i] == 0xEE;
+    EXPECT_EQ(unwritten, 0u) << c.what;
   }
 }
 
