@@ -216,10 +216,13 @@ const std::vector<uint8_t>& SixtySecondSong() {
         if (i % 2 == 0) drums.push_back({at, kQuarter / 4, 9, 42, 70});
       }
     }
+    // Every channel sets its volume, as game songs do: both players then play it as loud.
+    auto volume = [](int channel) { return ControlChange(0, channel, 7, 100); };
     return WriteMidiFile(
-        kQuarter, {NoteTrack({SetTempo(0, 500000), ProgramChange(0, 0, 0)}, melody, end),
-                   NoteTrack({ProgramChange(0, 1, 46)}, chords, end),
-                   NoteTrack({ProgramChange(0, 2, 33)}, bass, end), NoteTrack({}, drums, end)});
+        kQuarter, {NoteTrack({SetTempo(0, 500000), ProgramChange(0, 0, 0), volume(0)}, melody, end),
+                   NoteTrack({ProgramChange(0, 1, 46), volume(1)}, chords, end),
+                   NoteTrack({ProgramChange(0, 2, 33), volume(2)}, bass, end),
+                   NoteTrack({volume(9)}, drums, end)});
   }();
   return bytes;
 }
@@ -427,9 +430,11 @@ void BM_FfmpegDecodeDirect(benchmark::State& state) {
   };
   for (auto _ : state) {
     next_frame();
-    scaler = sws_getCachedContext(
-        scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), kFilmWidth,
-        kFilmHeight, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    if (scaler == nullptr) {
+      scaler = sws_getContext(frame->width, frame->height,
+                              static_cast<AVPixelFormat>(frame->format), kFilmWidth, kFilmHeight,
+                              AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    }
     uint8_t* planes[1] = {pixels.data()};
     const int pitches[1] = {kFilmWidth * 4};
     sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches);

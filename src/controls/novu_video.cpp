@@ -8,6 +8,7 @@
 #include "media/video_item.h"
 #include "objects/object_list.h"
 #include "platform/error.h"
+#include "render/dibx.h"
 
 namespace novu {
 namespace {
@@ -194,8 +195,9 @@ int32_t TNovuVideo::Update() {
 }
 
 void TNovuVideo::CopyFrame() {
-  if (item_ == nullptr || !frame_waiting_) return;
+  if (item_ == nullptr || !(frame_waiting_ || own_stale_)) return;
   frame_waiting_ = false;
+  own_stale_ = false;
   render::TDIBX& own = OwnSurface();
   platform::VideoDecoder& frame = item_->frame();
   if (own.BitCount() != 32 || own.Width() != frame.Width() || own.Height() != frame.Height()) {
@@ -204,8 +206,27 @@ void TNovuVideo::CopyFrame() {
   frame.CopyFrameTo(own.ScanPointer(0, 0), own.Pitch());
 }
 
+// An opaque video shown at its own size, whose whole frame lies in what is being repainted of a
+// plain 32-bit surface, is converted straight into that surface: its own surface would only be
+// copied there unchanged. The own surface is brought up to date when it is drawn otherwise.
+bool TNovuVideo::DrawFrameDirectly(render::TCustomDIBX& surface) {
+  auto* target = dynamic_cast<render::TDIBX*>(&surface);
+  platform::VideoDecoder& frame = item_->frame();
+  if (target == nullptr || target->BitCount() != 32 || Picture() != &OwnSurface() ||
+      alpha() != 255 || angle() != 0 || flip_h() || flip_v() || width() != frame.Width() ||
+      height() != frame.Height()) {
+    return false;
+  }
+  const Rect placed = MakeRect(ScreenX(), ScreenY(), frame.Width(), frame.Height());
+  if (Intersect(placed, target->DrawableRect()) != placed) return false;
+  frame.CopyFrameTo(target->ScanPointer(placed.left, placed.top), target->Pitch());
+  frame_waiting_ = false;
+  own_stale_ = true;
+  return true;
+}
+
 void TNovuVideo::DrawSelf(render::TCustomDIBX& surface) {
-  if (item_ == nullptr) return;
+  if (item_ == nullptr || DrawFrameDirectly(surface)) return;
   CopyFrame();
   TNovuCustomImage::DrawSelf(surface);
 }

@@ -50,6 +50,7 @@ class TNovuVideo final : public TNovuCustomImage, public MediaControl {
   void SetSource(const std::string& source);
   void RequestDeletion();
   void CopyFrame();
+  bool DrawFrameDirectly(render::TCustomDIBX& surface);
   PropValue Get(PropId id) const;
   void Set(PropId id, const PropValue& value);
   void Sync(Serializer& s);
@@ -85,6 +86,7 @@ class TNovuVideo final : public TNovuCustomImage, public MediaControl {
   bool mute_on_load_ = false;
   uint32_t last_refresh_ = 0;
   bool frame_waiting_ = false;
+  bool own_stale_ = false;  // the last frame went straight to the screen, not into the own surface
 };
 
 }  // namespace novu

@@ -1,8 +1,9 @@
 #pragma once
 // Videos: TDsVideoItem decodes its file frame by frame (platform/video_decoder.h) on the media
-// clock and plays the file's sound through the wave mixer; the video control copies the current
-// frame into its own surface. This platform has no overlay window: a video asked to play in
-// one is drawn into the control's surface all the same (the control places nothing on screen).
+// clock and plays the file's sound through the wave mixer; the video control has the current
+// frame converted straight into its own surface when it draws. This platform has no overlay
+// window: a video asked to play in one is drawn into the control's surface all the same (the
+// control places nothing on screen).
 #include <cstdint>
 #include <memory>
 #include <vector>

@@ -178,9 +178,14 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   }
 
   bool Convert(uint8_t* top_row, ptrdiff_t pitch) {
-    scaler_ = sws_getCachedContext(scaler_, width_, height_,
-                                   static_cast<AVPixelFormat>(shown_->format), width_, height_,
-                                   AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    // The converter is made again only when the frames' format changes. (A cached context would
+    // be made anew for every frame: it stores the 32-bit target under another format name.)
+    if (scaler_ == nullptr || scaler_format_ != shown_->format) {
+      sws_freeContext(scaler_);
+      scaler_format_ = shown_->format;
+      scaler_ = sws_getContext(width_, height_, static_cast<AVPixelFormat>(scaler_format_), width_,
+                               height_, AV_PIX_FMT_BGR0, SWS_POINT, nullptr, nullptr, nullptr);
+    }
     if (!scaler_) return false;
     uint8_t* planes[1] = {top_row};
     const int pitches[1] = {static_cast<int>(pitch)};
@@ -196,6 +201,7 @@ class FfmpegVideoDecoder final : public VideoDecoder {
   AVFrame* frame_ = nullptr;  // the frame being decoded, then the pending one
   AVFrame* shown_ = nullptr;  // the frame of the shown time, kept until it is replaced
   SwsContext* scaler_ = nullptr;
+  int scaler_format_ = -1;  // the pixel format scaler_ converts from
   int stream_ = -1;
   AVRational time_base_{1, 1000};
   int64_t start_pts_ = AV_NOPTS_VALUE;

@@ -18,6 +18,7 @@
 #include "media/video_item.h"
 #include "objects/base_list.h"
 #include "platform/error.h"
+#include "render/dibx.h"
 
 namespace novu {
 namespace {
@@ -120,6 +121,45 @@ TEST(VideoControlTest, ADamagedFileRaisesAClearErrorAndPlaysNothing) {
   TNovuVideo& missing = rig.NewVideo("none.mpg", "b");
   missing.SetPlayMode(LP_PLAY);
   EXPECT_EQ(missing.item(), nullptr);
+}
+
+TEST(VideoControlTest, AFrameConvertedStraightIntoTheScreenEqualsOneDrawnThroughItsSurface) {
+  VideoRig rig;
+  TNovuVideo& v = rig.NewVideo("pattern.mpg");  // 64 x 48
+  v.SetProperty(PR_LEFT, 10);
+  v.SetProperty(PR_TOP, 6);
+  v.SetPlayMode(LP_PLAY);
+  rig.clock.Advance(400);
+  rig.state.game_clock += 400;
+  v.Update();
+  constexpr uint32_t kBackground = 0x123456;
+  render::TDIBX direct, through;
+  for (render::TDIBX* screen : {&direct, &through}) {
+    screen->SetSize(96, 64, 32);
+    screen->Clear(kBackground);
+  }
+  // The whole frame is repainted: straight into the screen. A clip that leaves out the frame's
+  // last row: through the control's own surface, which must then catch up with the frame.
+  v.Paint(direct);
+  through.SetClipRect(Rect{0, 0, 96, 53});
+  v.Paint(through);
+  through.ResetClip();
+  int differing = 0, video = 0;
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 96; ++x) {
+      const bool inside = x >= 10 && x < 74 && y >= 6 && y < 54;
+      const uint32_t d = direct.GetPixel(x, y);
+      if (!inside) {
+        EXPECT_EQ(d, kBackground) << x << "," << y;
+      } else if (y < 53) {
+        differing += d != through.GetPixel(x, y);
+        video += d != kBackground;
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0);
+  EXPECT_GT(video, 64 * 40) << "the frame is drawn";
+  EXPECT_EQ(through.GetPixel(20, 53), kBackground) << "the clip holds";
 }
 
 TEST(VideoControlTest, SavedStateResumesAtItsPositionUnlessRewound) {
