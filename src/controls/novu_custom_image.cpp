@@ -44,6 +44,17 @@ void TNovuCustomImage::SetShown(render::TCustomDIBX* surface, render::TCustomDIB
   shown_mask_ = mask;
 }
 
+void TNovuCustomImage::ShowStill(const render::TCustomDIBX& picture, int depth) {
+  Invalidate();
+  render::TDIBX& own = OwnSurface();
+  own.SetSize(picture.Width(), picture.Height(), depth);
+  own.Assign(picture);
+  own.SetKeyColor(-1);
+  SetShown(nullptr, nullptr);
+  SetBounds(left(), top(), picture.Width(), picture.Height());
+  Invalidate();
+}
+
 render::TDIBX& TNovuCustomImage::OwnSurface() {
   if (own_ == nullptr) {
     own_ = std::make_unique<render::TDIBX>();

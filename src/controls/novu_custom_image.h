@@ -27,6 +27,11 @@ class TNovuCustomImage : public TNovuControl {
   render::TCustomDIBX* PictureMask() const;
   // An outside picture (a film frame, the current frame of an animation); null drops it.
   void SetShown(render::TCustomDIBX* surface, render::TCustomDIBX* mask);
+  // Shows a copy of `picture`, converted to `depth`, as the control's own picture at its full
+  // size (the Flip's picture of the outgoing screen); no source, key or mask.
+  void ShowStill(const render::TCustomDIBX& picture, int depth);
+  // The control's own picture, when it has one (a still has no other record of its pixels).
+  const render::TDIBX* OwnPicture() const { return own_.get(); }
 
   int32_t alpha() const { return alpha_; }
   // The scale pictures are drawn and hit-tested at, 1/256: the zoom, or with an explicit size

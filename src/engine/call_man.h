@@ -184,6 +184,9 @@ class TCallMan {
   };
   int32_t run_state() const { return static_cast<int32_t>(run_state_); }
   CommandProgress* progress() const { return progress_.get(); }
+  // The progress of every started command, the interrupted ones of the frames (bottom first)
+  // then the current one's; null where a frame or the current command has none.
+  std::vector<CommandProgress*> Progresses() const;
   int32_t level() const { return level_; }
   size_t StackHeight() const { return stack_.size(); }
   // Names of the cached pages, most recently used first.

@@ -200,4 +200,12 @@ void TCallMan::Adopt(std::unique_ptr<SavedState> saved) {
   last_traced_ = nullptr;
 }
 
+std::vector<CommandProgress*> TCallMan::Progresses() const {
+  std::vector<CommandProgress*> all;
+  all.reserve(stack_.size() + 1);
+  for (const TStack& frame : stack_) all.push_back(frame.progress.get());
+  all.push_back(progress_.get());
+  return all;
+}
+
 }  // namespace novu

@@ -8,6 +8,7 @@
 // The saved form is the tag "novu100" (its digits are the version), then the command's fields;
 // older forms without the tag are read too.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -63,10 +64,18 @@ struct FlipProgress final : CommandProgress {
   bool yields = false;
   bool block_events = false;
   bool hide_back = false;  // the back screen's children go once the screens switched
+  // The transition's direction, parameters and rule picture as the command gave them.
+  bool reverse = false;
+  std::optional<int32_t> params[2];
+  std::optional<std::string> rule;
 
   bool BlocksEvents() const override { return block_events; }
-  // Only the flags are saved; a restored transition starts over.
+  // The saved form every reader knows holds only the two flags: a Flip read from it switches
+  // the screens at its next tick, unless its timing is restored beside it (SyncTiming).
   void Sync(Serializer& s) override;
+  // The stage, timing and transition settings, kept beside a saved game. The time since the
+  // start is what is kept: the start is found again from the game clock `clock` of the load.
+  void SyncTiming(Serializer& s, int32_t clock);
 };
 
 // A command that may hold the script while an object it names is busy: TextIns (while its

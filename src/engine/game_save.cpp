@@ -7,6 +7,7 @@
 #include "core/cp932.h"
 #include "engine/call_man.h"
 #include "engine/event_queue_stream.h"
+#include "engine/flip_resume.h"
 #include "engine/script_event_queue.h"
 #include "expr/param_collection.h"
 #include "imagefmt/fipo_frame_list.h"
@@ -180,7 +181,7 @@ std::vector<uint8_t> WriteGameSaveImage(TNovuBaseList& objects) {
   return image.SaveToStream(options);
 }
 
-void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry) {
+void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry, const FlipResume* flip) {
   BinaryReader in(entry);
   const GameSaveHeader header = ReadGameSaveHeader(in);
   const int32_t version = header.version;
@@ -210,6 +211,7 @@ void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry) {
   world.vars.LoadFromStream(vars_in, version);
   world.history.Commit();
   world.tables.Commit();
+  if (flip != nullptr) flip->Apply(world);
 }
 
 }  // namespace novu

@@ -20,6 +20,7 @@ namespace novu {
 
 class BinaryReader;
 class BinaryWriter;
+class FlipResume;
 class ScriptEventQueue;
 class TCallMan;
 class TNovuBaseList;
@@ -101,7 +102,9 @@ std::vector<uint8_t> WriteGameSave(const GameWorld& world, const GameSaveHeader&
 // when the base has no picture.
 std::vector<uint8_t> WriteGameSaveImage(TNovuBaseList& objects);
 // Restores a saved game; on any failure (NovuError, with OldGameSaveError for an entry too old)
-// the running game is left exactly as it was.
-void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry);
+// the running game is left exactly as it was. `flip`, read from beside the slot, then lets a
+// Flip that was switching the screens go on where it was (engine/flip_resume.h).
+void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry,
+                  const FlipResume* flip = nullptr);
 
 }  // namespace novu

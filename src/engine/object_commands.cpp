@@ -4,6 +4,7 @@
 
 #include "objects/media_control.h"
 
+#include "controls/novu_custom_image.h"
 #include "controls/novu_images.h"
 #include "controls/novu_particle.h"
 
@@ -496,7 +497,7 @@ void TComFlip::Begin(TCallMan& calls) {
   const int32_t requested = has_duration ? duration->GetAsInt() : 0;
   progress.duration_ms = std::max(requested, 1);
   progress.yields = has_duration && requested > 0;
-  const bool reverse = EvaluateFieldBool(*this, 2, calls);
+  progress.reverse = EvaluateFieldBool(*this, 2, calls);
   progress.block_events = EvaluateFieldBool(*this, 9, calls);
   progress.hide_back = EvaluateFieldBool(*this, 5, calls);
   const TCustomParam* mode_value = EvaluateField(*this, 3, calls);
@@ -510,27 +511,53 @@ void TComFlip::Begin(TCallMan& calls) {
   }
   if (mode) {
     if (!has_duration || requested <= 0) progress.stage = FlipStage::kAtOnce;
-    // The transition starts from the screen as it is before any control moves.
-    if (progress.stage != FlipStage::kAtOnce && progress.kind != 0) list->CaptureScreen();
+    // The outgoing screen stays in view as a picture while the controls move beneath it.
+    if (progress.stage != FlipStage::kAtOnce) PlaceSnapshot(*list);
     CarryChildren(calls, *list, *mode);
   } else {
     EvaluateNames(Field(4), calls);
   }
   if (progress.stage != FlipStage::kAtOnce) {
-    list->SetActiveBase(list->active_index(), progress.kind, reverse, true, 0,
-                        progress.duration_ms);
     // The transition's parameters and rule picture; their expressions run even when no
-    // transition was made.
-    const TCustomParam* params[] = {EvaluateField(*this, 6, calls), EvaluateField(*this, 7, calls)};
-    const TCustomParam* rule = EvaluateField(*this, 8, calls);
-    if (ScreenTransition* transition = list->transition()) {
-      for (int i = 0; i < 2; ++i) {
-        if (params[i] != nullptr) transition->SetParam(i, params[i]->GetAsInt());
+    // transition is made.
+    for (size_t i = 0; i < 2; ++i) {
+      if (const TCustomParam* param = EvaluateField(*this, 6 + i, calls)) {
+        progress.params[i] = param->GetAsInt();
       }
-      if (rule != nullptr) transition->SetRuleName(rule->GetAsStr());
-      transition->Prepare();
     }
+    if (const TCustomParam* rule = EvaluateField(*this, 8, calls)) progress.rule = rule->GetAsStr();
+    StartTransition(*list, progress, 0);
   }
+}
+
+void TComFlip::StartTransition(TNovuBaseList& list, const FlipProgress& progress, int32_t elapsed) {
+  list.SetActiveBase(list.active_index(), progress.kind, progress.reverse, true, elapsed,
+                     progress.duration_ms);
+  ScreenTransition* transition = list.transition();
+  if (transition == nullptr) return;
+  for (int i = 0; i < 2; ++i) {
+    if (progress.params[i]) transition->SetParam(i, *progress.params[i]);
+  }
+  if (progress.rule) transition->SetRuleName(*progress.rule);
+  transition->Prepare();
+}
+
+void TComFlip::PlaceSnapshot(TNovuBaseList& list) {
+  // The list is painted once; the screen it leaves is also the transition's old picture.
+  list.CaptureScreen();
+  ShowOutgoingScreen(list, list.ScreenSurface());
+}
+
+void TComFlip::ShowOutgoingScreen(TNovuBaseList& list, const render::TCustomDIBX& screen) {
+  if (TNovuObject* stale = list.FindByName(kTopmostName)) list.ScheduleDeletion(*stale);
+  std::unique_ptr<TNovuObject> created = list.CreateByType(LT_IMAGES);
+  auto* picture = dynamic_cast<TNovuCustomImage*>(created.get());
+  if (picture == nullptr) return;  // a scene without picture controls
+  list.AdoptRoot(std::move(created));
+  picture->AssignName(std::string(kTopmostName));
+  picture->SetParent(&list.active_base());
+  picture->SetVisible(true);
+  picture->ShowStill(screen, list.surface_depth());
 }
 
 void TComFlip::CarryChildren(TCallMan& calls, TNovuBaseList& list, int32_t mode) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/command.h"
+#include "engine/command_progress.h"
 #include "objects/component_type.h"
 
 namespace novu {
@@ -15,6 +16,9 @@ namespace novu {
 class TNovuBaseList;
 class TNovuControl;
 class TNovuObject;
+namespace render {
+class TCustomDIBX;
+}
 
 // The object class a creator opcode makes; none for the other opcodes.
 std::optional<ComponentType> CreatedComponentType(uint8_t code);
@@ -111,8 +115,15 @@ class TComFlip : public TCommand {
   void Execute(TCallMan& calls, TPage*& page, int32_t& index) override;
   void Finish(TCallMan& calls, CommandProgress* progress) override;
   std::unique_ptr<CommandProgress> MakeProgress() const override;
+  // Starts (or, after a game load, resumes at `elapsed`) the transition the Flip asks for.
+  static void StartTransition(TNovuBaseList& list, const FlipProgress& progress, int32_t elapsed);
+  // Puts the picture of the outgoing screen (a picture control named with two 0x01 characters,
+  // never saved) on the current base, above its siblings, until the screens have switched.
+  static void ShowOutgoingScreen(TNovuBaseList& list, const render::TCustomDIBX& screen);
 
  private:
+  // Paints the list and shows the screen as the outgoing screen's picture.
+  static void PlaceSnapshot(TNovuBaseList& list);
   static void SwitchScreens(TNovuBaseList& list, bool hide_back, bool delete_cabinets);
   void CarryChildren(TCallMan& calls, TNovuBaseList& list, int32_t mode);
 };

@@ -394,6 +394,14 @@ void TProject::SaveGame(const GameSaveRequest& request) {
     const std::string name = GameSaveEntryName(request.slot);
     save.Remove(name);
     save.AddMemoryEntry(name).Memory()->Write(entry.data(), static_cast<int64_t>(entry.size()));
+    // A Flip switching the screens keeps what the slot cannot hold beside it.
+    const std::string flip_name = GameSaveFlipName(request.slot);
+    save.Remove(flip_name);
+    const std::vector<uint8_t> flip = WriteFlipResume(world, entry);
+    if (!flip.empty()) {
+      save.AddMemoryEntry(flip_name).Memory()->Write(flip.data(),
+                                                     static_cast<int64_t>(flip.size()));
+    }
     const std::string image_name = GameSaveImageName(request.slot);
     save.Remove(image_name);
     const std::vector<uint8_t> image =
@@ -431,10 +439,25 @@ void TProject::LoadGame(int32_t slot) {
     const std::string name = GameSaveEntryName(slot);
     if (save.FindEntry(name) == nullptr) return;
     const std::vector<uint8_t> entry = save.Extract(name);
+    const std::optional<FlipResume> flip = ReadFlipResume(save, slot, entry);
     GameWorld world{env_.objects, events_, *calls_, *vars_, history_block_, *tables_block_};
-    LoadGameSave(world, entry);
+    LoadGameSave(world, entry, flip ? &*flip : nullptr);
   } catch (const NovuError& e) {
     RefuseSave(e);
+  }
+}
+
+std::optional<FlipResume> TProject::ReadFlipResume(TVrFileCollection& save, int32_t slot,
+                                                   std::span<const uint8_t> entry) {
+  const std::string name = GameSaveFlipName(slot);
+  if (save.FindEntry(name) == nullptr) return std::nullopt;
+  try {
+    return FlipResume::Read(save.Extract(name), entry);
+  } catch (const NovuError& e) {
+    // The slot itself is whole: the game loads, and a running Flip switches at once.
+    Notice("the Flip saved beside slot " + std::to_string(slot) +
+           " is ignored: " + e.Utf8Message());
+    return std::nullopt;
   }
 }
 

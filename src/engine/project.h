@@ -13,6 +13,7 @@
 
 #include "core/process_state.h"
 #include "engine/call_man.h"
+#include "engine/flip_resume.h"
 #include "engine/game_save.h"
 #include "engine/game_save_tables.h"
 #include "engine/history_save_block.h"
@@ -138,6 +139,9 @@ class TProject : private CallManHost {
   void LoadGame(int32_t slot);
   // A saved game that cannot be used: the message, then the game ends.
   void RefuseSave(const NovuError& error);
+  // The Flip kept beside a slot's entry, when there is a usable one.
+  std::optional<FlipResume> ReadFlipResume(TVrFileCollection& save, int32_t slot,
+                                           std::span<const uint8_t> entry);
 
   void Warn(std::string_view utf8_text);
   bool RequestDisc(int32_t disc);

@@ -53,9 +53,17 @@ void TNovuBaseList::CreateBases() {
   for (int i = 0; i < 2; ++i) {
     bases_[i] = MakeObject<TNovuBase>(this);
     bases_[i]->AssignName(std::string(kBaseNames[i]));
-    bases_[i]->Resize(width_, height_, depth_);
+    SizeBase(*bases_[i]);
   }
   AttachSurfaces();
+}
+
+void TNovuBaseList::SizeBase(TNovuBase& base) {
+  if (surfaces_deferred_) {
+    base.SetBounds(0, 0, width_, height_);
+  } else {
+    base.Resize(width_, height_, depth_);
+  }
 }
 
 void TNovuBaseList::FreeAll() {
@@ -104,9 +112,9 @@ void TNovuBaseList::ApplySize(int32_t width, int32_t height) {
   }
   width_ = width;
   height_ = height;
-  if (screen_ == &own_screen_) own_screen_.SetSize(width_, height_, depth_);
+  if (screen_ == &own_screen_ && !surfaces_deferred_) own_screen_.SetSize(width_, height_, depth_);
   for (auto& base : bases_) {
-    base->Resize(width_, height_, depth_);
+    SizeBase(*base);
     base->InvalidateAll();
   }
 }
@@ -421,6 +429,7 @@ void TNovuBaseList::Reset() {
 
 std::unique_ptr<TNovuBaseList> TNovuBaseList::MakeSceneAside() const {
   auto aside = std::make_unique<TNovuBaseList>(factory_);
+  aside->surfaces_deferred_ = true;
   aside->SetProcessState(process_);
   aside->SetSurfaceDepth(depth_);
   aside->SetSize(width_, height_);
@@ -439,6 +448,8 @@ void TNovuBaseList::AdoptScene(TNovuBaseList& aside) {
   const BaseInputState mouse = bases_[0]->input();
   transition_.reset();
   snapshot_fresh_ = false;
+  // Everything is repainted: the incoming bases draw into the outgoing ones' surfaces.
+  for (int i = 0; i < 2; ++i) aside.bases_[i]->SwapSurface(*bases_[i]);
   FreeAll();
   transition_kind_ = 0;
   transition_rect_ = {};
@@ -456,6 +467,12 @@ void TNovuBaseList::AdoptScene(TNovuBaseList& aside) {
   aside.deletion_set_.clear();
   aside.input_.ForgetAll();
   for (TNovuObject* object : registry_) object->owner_ = this;
+  for (auto& base : bases_) {
+    const render::TDIBX& own = base->own_surface();
+    if (own.Width() != width_ || own.Height() != height_ || own.BitCount() != depth_) {
+      base->Resize(width_, height_, depth_);
+    }
+  }
   AttachSurfaces();
   for (auto& base : bases_) {
     base->InvalidateAll();

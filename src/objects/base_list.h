@@ -192,6 +192,8 @@ class TNovuBaseList final : public ObjectList {
 
  private:
   void CreateBases();
+  // The base takes the list's size, with its surface unless the surfaces are deferred.
+  void SizeBase(TNovuBase& base);
   void ApplySize(int32_t width, int32_t height);
   void FreeAll();
   void AttachSurfaces();
@@ -223,6 +225,9 @@ class TNovuBaseList final : public ObjectList {
   // after its object was freed.
   TNovuObject* updated_object_ = nullptr;
 
+  // A scene restored aside is never painted: its screen and bases keep no pixels of their
+  // size until it is adopted.
+  bool surfaces_deferred_ = false;
   int32_t width_ = kInitialSize;
   int32_t height_ = kInitialSize;
   int depth_ = 32;

@@ -1,5 +1,7 @@
 #include "objects/novu_base.h"
 
+#include <utility>
+
 #include "render/custom_dibx.h"
 
 namespace novu {
@@ -9,6 +11,10 @@ TNovuBase::TNovuBase(ObjectList* owner) : TNovuControl(owner) {}
 void TNovuBase::Resize(int32_t width, int32_t height, int depth) {
   own_.SetSize(width, height, depth);
   SetBounds(0, 0, width, height);
+}
+
+void TNovuBase::SwapSurface(TNovuBase& other) {
+  std::swap(own_.Surface(), other.own_.Surface());
 }
 
 void TNovuBase::InvalidateRect(const Rect& rect) {

@@ -44,6 +44,9 @@ class TNovuBase final : public TNovuControl {
   render::TDIBX& own_surface() { return own_; }
   // Sizes the base and its own surface.
   void Resize(int32_t width, int32_t height, int depth);
+  // Exchanges the pixels of the two bases' own surfaces (a restored scene draws into the
+  // surfaces of the scene it replaces instead of clearing new ones).
+  void SwapSurface(TNovuBase& other);
 
   // The rectangle clamped to the base joins the dirty list.
   void InvalidateRect(const Rect& rect) override;

@@ -11,6 +11,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "engine/event_queue_stream.h"
+#include "engine/flip_resume.h"
 #include "engine/game_save.h"
 #include "engine/game_save_tables.h"
 #include "engine/project.h"
@@ -26,6 +27,7 @@
 #include "script_world.h"
 #include "storage/vr_file_collection.h"
 #include "temp_folder.h"
+#include "transitions/screen_wipe.h"
 
 namespace novu {
 namespace {
@@ -291,6 +293,165 @@ TEST(GameSave, TheSlotsPictureHoldsTheScreensPixels) {
   expect_screen(second);
   EXPECT_EQ(second.Frames(0).picture.ScanLine(10)[3 * 12 + 2], 0);  // the box has moved on
   EXPECT_EQ(second.Frames(0).picture.ScanLine(10)[3 * 32 + 2], 255);
+}
+
+// A fade of 300 ms from a red screen with a green box to the other screen, carrying the box
+// there (mode 0). A timer's handler saves while the Flip waits (when the caption is set).
+constexpr std::string_view kFlipMain = R"(Jump "loader.nsb" if=`load`
+VarNew "after" type=int
+SetProp `""` `8` `255`
+BoxNew PR_NAME=`"a"` PR_LEFT=`4` PR_TOP=`4` PR_WIDTH=`20` PR_HEIGHT=`10` PR_COLOR=`65280`
+Timer PR_NAME=`"t"` PR_ONNOTIFY=`"save.nsb"` PR_DELAY=`100`
+Flip kind=`1` duration=`300` mode=`0`
+Calc `after = 1`
+Wait time=`100000`
+)";
+
+struct FlipSession : Session {
+  explicit FlipSession(const fs::path& folder) : Session(folder) {
+    Page("main.nsb", kFlipMain);
+    Page("save.nsb", "GameSave `3` caption=`cap`\n");
+    list.SetFactory(MakeControlFactory(ImageEnvironment{}));
+    list.SetTransitionMaker(
+        transitions::MakeScreenTransitions([] { return transitions::WipeContext{}; }));
+  }
+  // Ticks as the frame loop runs them, painting every tick that did not load.
+  void PaintedTicks(int n) {
+    for (int i = 0; i < n; ++i) {
+      if (!Ticks(1)) list.Paint();
+    }
+  }
+  // Plays until the first save; gives the number of ticks played.
+  int PlayUntilSaved() {
+    int ticks = 0;
+    while (ticks < 40 && !project->save_captions().contains(3)) {
+      PaintedTicks(1);
+      ++ticks;
+    }
+    return ticks;
+  }
+  std::vector<uint32_t> Screen() const {
+    const render::TCustomDIBX& screen = list.ScreenSurface();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < screen.Height(); ++y) {
+      for (int x = 0; x < screen.Width(); ++x) pixels.push_back(screen.GetPixel(x, y));
+    }
+    return pixels;
+  }
+};
+
+size_t DifferingPixels(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i] ? 1 : 0;
+  return differing;
+}
+
+TEST(GameSave, AFlipSavedMidTransitionGoesOnWhereItWasAfterTheLoad) {
+  TempFolder folder;
+  int save_tick = 0;
+  {
+    FlipSession saver(folder.path());
+    saver.Start("flip");
+    save_tick = saver.PlayUntilSaved();
+    ASSERT_TRUE(saver.notices.empty()) << saver.notices.front();
+  }
+  // The Flip's clock starts in tick 2 and runs 20 ticks: the save is in the middle.
+  ASSERT_GT(save_tick, 3);
+  ASSERT_LT(save_tick, 18);
+  // The screens 2, 6 and 9 ticks after the save, and once the fade is over.
+  const int marks[] = {2, 6, 9, 25};
+  std::vector<std::vector<uint32_t>> never_saved;
+  {
+    FlipSession a(folder.path());
+    a.Start("");
+    a.PaintedTicks(save_tick);
+    for (int done = 0; const int mark : marks) {
+      a.PaintedTicks(mark - done);
+      done = mark;
+      never_saved.push_back(a.Screen());
+    }
+    EXPECT_GT(DifferingPixels(never_saved[0], never_saved[1]), 0) << "the fade moves on";
+    EXPECT_EQ(a.Int("after"), 1);
+  }
+  FlipSession b(folder.path());
+  b.Start("", true);
+  ASSERT_TRUE(b.Ticks(1));
+  // The outgoing screen is the picture again, the carried box is on the incoming screen.
+  ASSERT_NE(b.list.FindByName(kTopmostName), nullptr);
+  EXPECT_EQ(b.list.active_index(), 0);
+  ASSERT_NE(b.list.FindControl("a"), nullptr);
+  EXPECT_EQ(b.list.FindControl("a")->GetParent(), &b.list.base(1));
+  for (size_t i = 0, done = 0; i < std::size(marks); done = marks[i++]) {
+    b.PaintedTicks(marks[i] - static_cast<int>(done));
+    EXPECT_EQ(DifferingPixels(b.Screen(), never_saved[i]), 0) << marks[i] << " ticks after";
+  }
+  EXPECT_EQ(b.list.active_index(), 1);
+  EXPECT_EQ(b.list.FindByName(kTopmostName), nullptr);
+  EXPECT_EQ(b.Int("after"), 1);
+  EXPECT_TRUE(b.notices.empty());
+}
+
+TEST(GameSave, WithoutAUsableFlipBesideTheSlotTheFlipSwitchesAtOnceAfterTheLoad) {
+  struct Case {
+    const char* what;
+    std::function<void(TVrFileCollection& save)> spoil;
+    bool noticed;
+  };
+  const auto replace_flip = [](TVrFileCollection& save, std::vector<uint8_t> bytes) {
+    save.Remove(GameSaveFlipName(3));
+    save.AddMemoryEntry(GameSaveFlipName(3))
+        .Memory()
+        ->Write(bytes.data(), static_cast<int64_t>(bytes.size()));
+  };
+  const Case cases[] = {
+      {"a reader that keeps no Flip beside the slot",
+       [](TVrFileCollection& save) { save.Remove(GameSaveFlipName(3)); }, false},
+      {"a slot written since by such a reader",
+       [](TVrFileCollection& save) {
+         // Another caption: the Flip beside was not written for these bytes.
+         std::vector<uint8_t> entry = save.Extract(GameSaveEntryName(3));
+         ASSERT_EQ(std::string(entry.begin() + 8, entry.begin() + 12), "flip");
+         entry[10] = 'o';
+         save.Remove(GameSaveEntryName(3));
+         save.AddMemoryEntry(GameSaveEntryName(3))
+             .Memory()
+             ->Write(entry.data(), static_cast<int64_t>(entry.size()));
+       },
+       false},
+      {"a truncated Flip",
+       [&](TVrFileCollection& save) {
+         std::vector<uint8_t> flip = save.Extract(GameSaveFlipName(3));
+         flip.resize(flip.size() / 2);
+         replace_flip(save, flip);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    TempFolder folder;
+    {
+      FlipSession saver(folder.path());
+      saver.Start("flip");
+      saver.PlayUntilSaved();
+    }
+    {
+      TVrFileCollection save;
+      save.Open(folder.path() / "save.dat");
+      ASSERT_NE(save.FindEntry(GameSaveFlipName(3)), nullptr) << c.what;
+      c.spoil(save);
+      save.SaveToFile(folder.path() / "save.dat");
+    }
+    FlipSession b(folder.path());
+    b.Start("", true);
+    ASSERT_TRUE(b.Ticks(1)) << c.what;
+    EXPECT_FALSE(b.state.terminate) << c.what;
+    EXPECT_EQ(b.notices.size(), c.noticed ? 1u : 0u) << c.what;
+    b.PaintedTicks(1);
+    EXPECT_EQ(b.list.active_index(), 1) << c.what;
+    EXPECT_EQ(b.Int("after"), 1) << c.what;
+    b.PaintedTicks(1);
+    EXPECT_EQ(b.list.FindByName(kTopmostName), nullptr) << c.what;
+  }
 }
 
 TEST(GameSave, ResumePageContinuesThereAndReturnsToTheSavedPosition) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "controls/control_factory.h"
+#include "controls/novu_custom_image.h"
 #include "core/binary_reader.h"
 #include "engine/object_commands.h"
 #include "fingerprint.h"
@@ -11,6 +13,7 @@
 #include "objects/plain_objects.h"
 #include "objects/prop_motion.h"
 #include "render/custom_dibx.h"
+#include "render/dibx.h"
 #include "script_world.h"
 
 namespace novu {
@@ -335,6 +338,68 @@ Flip mode=`1` hideback=`TRUE`
   EXPECT_EQ(w.Find("b"), nullptr);
   ASSERT_NE(w.Find("cab"), nullptr);
   EXPECT_NE(w.Find("a"), nullptr);
+}
+
+// The pixels of a surface, row by row.
+std::vector<uint32_t> PixelsOf(const render::TCustomDIBX& surface) {
+  std::vector<uint32_t> pixels;
+  for (int y = 0; y < surface.Height(); ++y) {
+    for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.GetPixel(x, y));
+  }
+  return pixels;
+}
+
+TEST(ObjectCommand, FlipShowsTheOutgoingScreenAsTheTopmostPictureUntilTheSwitch) {
+  // With a mode, the outgoing screen stays in view as a picture while its controls move away;
+  // without a transition (kind 0) for the whole duration, too. Finish (a full PCReset) ends
+  // it the same way as the end of the duration.
+  struct Case {
+    const char* flip;
+    bool finish;
+  };
+  for (const Case c : {Case{"Flip kind=`1` duration=`100` mode=`0` names=[ `\"b\"` ]", false},
+                       Case{"Flip duration=`100` mode=`0` names=[ `\"b\"` ]", false},
+                       Case{"Flip kind=`1` duration=`100` mode=`0` names=[ `\"b\"` ]", true}}) {
+    ObjectWorld w(MakeControlFactory(ImageEnvironment{}));
+    w.Run(std::string(R"(SetProp `""` `8` `255`
+BoxNew PR_NAME=`"a"` PR_LEFT=`4` PR_TOP=`4` PR_WIDTH=`20` PR_HEIGHT=`10` PR_COLOR=`65280`
+BoxNew PR_NAME=`"b"` PR_PRIORITY=`1000` PR_LEFT=`30` PR_TOP=`20` PR_WIDTH=`10` PR_HEIGHT=`10` PR_COLOR=`16711680`
+BoxNew PR_NAME=`"c"` PR_WIDTH=`5` PR_HEIGHT=`5`
+Wait time=`30`
+)") + c.flip + "\n",
+          1);
+    // The screen as it stands before the Flip.
+    w.list.Paint();
+    const std::vector<uint32_t> before = PixelsOf(w.list.ScreenSurface());
+    for (int i = 0; i < 5 && w.Find(kTopmostName) == nullptr; ++i) w.Frames(1);
+    ASSERT_EQ(w.list.active_index(), 0) << c.flip;
+    auto* snapshot = dynamic_cast<TNovuCustomImage*>(w.Find(kTopmostName));
+    ASSERT_NE(snapshot, nullptr) << c.flip;
+    EXPECT_EQ(snapshot->GetParent(), &w.Front()) << c.flip;
+    EXPECT_EQ(w.Front().Child(w.Front().ChildCount() - 1), snapshot) << "above its siblings";
+    EXPECT_TRUE(snapshot->IsVisible()) << c.flip;
+    EXPECT_EQ(snapshot->width(), 64) << c.flip;
+    EXPECT_EQ(snapshot->height(), 48) << c.flip;
+    ASSERT_NE(snapshot->OwnPicture(), nullptr) << c.flip;
+    EXPECT_EQ(PixelsOf(*snapshot->OwnPicture()), before) << c.flip;
+    // FL_OUT carries everything but the listed b; the picture stays behind.
+    EXPECT_EQ(w.ChildNames(w.Front()), (std::vector<std::string>{std::string(kTopmostName), "b"}))
+        << c.flip;
+    EXPECT_EQ(w.ChildNames(w.Back()), (std::vector<std::string>{"a", "c"})) << c.flip;
+    w.Frames(3);
+    w.list.Paint();
+    EXPECT_EQ(PixelsOf(w.list.ScreenSurface()), before) << "the old screen is shown: " << c.flip;
+
+    if (c.finish) {
+      w.calls->current_page()->Command(5).Finish(*w.calls, w.calls->progress());
+      w.list.Update();
+    } else {
+      w.Frames(6);
+    }
+    EXPECT_EQ(w.list.active_index(), 1) << c.flip;
+    EXPECT_EQ(w.Find(kTopmostName), nullptr) << c.flip;
+    EXPECT_EQ(w.ChildNames(w.Front()), (std::vector<std::string>{"a", "c"})) << c.flip;
+  }
 }
 
 TEST(ObjectCommand, FlipYieldsToEventsUnlessItBlocksThem) {
