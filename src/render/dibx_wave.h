@@ -26,6 +26,7 @@ class TDIBXWave : public TCustomDIBX {
   int Left() const { return left_; }
   int Top() const { return top_; }
   std::span<int32_t> Offsets() { return offsets_; }
+  std::span<const int32_t> Offsets() const { return offsets_; }
 
   int BitCount() const override { return target_->BitCount(); }
   int StorageBitCount() const override { return target_->StorageBitCount(); }
