@@ -57,7 +57,7 @@ bool TNovuWave::ComputeOffsets() {
 bool TNovuWave::FollowBounds(const render::TCustomDIBX* target) {
   proxy_.SetOrigin(ScreenX(), ScreenY());
   const int32_t rows = std::clamp(height(), 0, kMaxRows);
-  const int32_t columns = std::max(width(), 0);
+  const int32_t columns = std::clamp(width(), 0, kCoordinateLimit);
   const int depth = target != nullptr ? target->BitCount() : proxy_.BitCount();
   if (proxy_.Width() == columns && proxy_.Height() == rows) return false;
   proxy_.SetSize(columns, rows, depth);

@@ -9,10 +9,11 @@ namespace {
 
 constexpr int32_t kAllRowsLo = INT32_MIN / 2, kAllRowsHi = INT32_MAX / 2;
 
-// A coordinate moved by a row's offset; far-off positions and offsets stay far off without
-// overflowing.
+// A coordinate moved by a row's offset, summed exactly and then kept within the coordinate
+// range, where far-off places stay far off.
 int32_t Shift(int32_t x, int32_t dx) {
-  return Tame(Tame(x) + Tame(dx));
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{x} + dx, -kCoordinateLimit, kCoordinateLimit));
 }
 
 Rect Shift(const Rect& r, int32_t dx) {
@@ -37,8 +38,10 @@ class TargetClip {
 }  // namespace
 
 void TDIBXWave::SetSize(int width, int height, int depth) {
-  TCustomDIBX::SetSize(std::max(width, 0), std::max(height, 0), depth);
-  offsets_.assign(static_cast<size_t>(std::max(height, 0)), 0);
+  width = std::clamp(width, 0, kCoordinateLimit);
+  height = std::clamp(height, 0, kCoordinateLimit);
+  TCustomDIBX::SetSize(width, height, depth);
+  offsets_.assign(static_cast<size_t>(height), 0);
 }
 
 Rect TDIBXWave::DrawableRect() const {

@@ -159,6 +159,21 @@ TEST(WaveControlTest, ChildRepaintsAreWidenedByTheAmplitude) {
   EXPECT_EQ(reported.back(), (Rect{10, 20, 22, 24}));
 }
 
+TEST(WaveControlTest, HugeAndFarOffWavesKeepTheirTableBoundedAndDrawNothingAstray) {
+  WaveScene s;
+  TNovuWave& wave = s.WaveWithPicture(INT32_MAX);
+  wave.SetBounds(INT32_MAX, INT32_MIN, INT32_MAX, INT32_MAX);
+  s.Tick(16);
+  EXPECT_EQ(wave.row_offsets().size(), static_cast<size_t>(TNovuWave::kMaxRows));
+  s.Draw();
+  for (int y = 0; y < 30; ++y) EXPECT_EQ(s.PixelAt(15, y), 0u) << y;
+  // Near the screen, the amplitude's shifts send every row off it.
+  wave.SetBounds(10, 20, 12, 4);
+  s.Tick(16);
+  s.Draw();
+  for (int x = 0; x < 30; ++x) EXPECT_EQ(s.PixelAt(x, 21), 0u) << x;
+}
+
 TEST(WaveControlTest, SavedRecordRoundTripsAndOlderRecordsHaveNoIdleLabel) {
   WaveScene s;
   auto& wave = s.Add<TNovuWave>(LT_WAVE, "wave");
