@@ -65,6 +65,23 @@ struct WaveScene : ImageScene {
   }
 };
 
+// A wave loaded from a saved record of `version`, which it must read to its end.
+TNovuWave& LoadWave(ImageScene& s, const std::vector<uint8_t>& record, int32_t version) {
+  auto& wave = s.list.Add<TNovuWave>();
+  BinaryReader in(record);
+  wave.LoadFromStream(in, ObjectLoadContext{version});
+  EXPECT_TRUE(in.AtEnd()) << version;
+  return wave;
+}
+
+void ExpectSettings(const TNovuWave& wave, int32_t amplitude, int32_t wavelength, int32_t period,
+                    const std::string& on_idle) {
+  EXPECT_EQ(wave.amplitude(), amplitude);
+  EXPECT_EQ(wave.wavelength(), wavelength);
+  EXPECT_EQ(wave.period(), period);
+  EXPECT_EQ(PropAsStr(wave.GetProperty(PR_ONIDLE)), on_idle);
+}
+
 TEST(WaveControlTest, PeriodOf2000AdvancesThePhase256UnitsIn2Seconds) {
   WaveScene s;
   auto& wave = s.Add<TNovuWave>(LT_WAVE, "wave");
@@ -186,14 +203,8 @@ TEST(WaveControlTest, SavedRecordRoundTripsAndOlderRecordsHaveNoIdleLabel) {
   BinaryWriter out;
   wave.SaveToStream(out);
 
-  auto& loaded = s.list.Add<TNovuWave>();
-  BinaryReader in(out.bytes());
-  loaded.LoadFromStream(in, ObjectLoadContext{200});
-  EXPECT_TRUE(in.AtEnd());
-  EXPECT_EQ(loaded.amplitude(), 7);
-  EXPECT_EQ(loaded.wavelength(), 33);
-  EXPECT_EQ(loaded.period(), 900);
-  EXPECT_EQ(PropAsStr(loaded.GetProperty(PR_ONIDLE)), "idle.nsb");
+  TNovuWave& loaded = LoadWave(s, out.bytes(), 200);
+  ExpectSettings(loaded, 7, 33, 900, "idle.nsb");
   EXPECT_TRUE(PropAsBool(loaded.GetProperty(PR_PAUSED)));
   EXPECT_EQ(loaded.row_offsets().size(), 40u);  // the proxy follows the loaded height
   EXPECT_EQ(loaded.row_offsets()[0], 0);
@@ -205,14 +216,7 @@ TEST(WaveControlTest, SavedRecordRoundTripsAndOlderRecordsHaveNoIdleLabel) {
   BinaryWriter old_out;
   testing::WriteOldControlPart(old_out, 103, "older");
   for (int32_t v : {4, 50, 1000}) old_out.I32(v);
-  auto& older = s.list.Add<TNovuWave>();
-  BinaryReader old_in(old_out.bytes());
-  older.LoadFromStream(old_in, ObjectLoadContext{103});
-  EXPECT_TRUE(old_in.AtEnd());
-  EXPECT_EQ(older.amplitude(), 4);
-  EXPECT_EQ(older.wavelength(), 50);
-  EXPECT_EQ(older.period(), 1000);
-  EXPECT_EQ(PropAsStr(older.GetProperty(PR_ONIDLE)), "");
+  ExpectSettings(LoadWave(s, old_out.bytes(), 103), 4, 50, 1000, "");
 }
 
 TEST(WaveControlTest, DamagedSavedValuesAreKeptToTheSettersLimits) {
@@ -240,12 +244,8 @@ TEST(WaveControlTest, DamagedSavedValuesAreKeptToTheSettersLimits) {
         bytes[at++] = static_cast<uint8_t>(static_cast<uint32_t>(v) >> 8 * b);
     }
     WaveScene t;
-    auto& loaded = t.list.Add<TNovuWave>();
-    BinaryReader in(bytes);
-    loaded.LoadFromStream(in, ObjectLoadContext{200});
-    EXPECT_EQ(loaded.amplitude(), c.amplitude);
-    EXPECT_EQ(loaded.wavelength(), c.want_wavelength);
-    EXPECT_EQ(loaded.period(), c.want_period);
+    TNovuWave& loaded = LoadWave(t, bytes, 200);
+    ExpectSettings(loaded, c.amplitude, c.want_wavelength, c.want_period, "");
     // It steps and draws its children without dividing by zero or running off the rows.
     t.Tick(300);
     t.Tick(16);
