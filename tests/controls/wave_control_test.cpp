@@ -145,6 +145,20 @@ TEST(WaveControlTest, NegativeAmplitudeTurnsTheSineOverAndZeroDrawsStraight) {
   s.ExpectRows({0, 0, 0, 0});
 }
 
+TEST(WaveControlTest, PictureWithDrawRegionsIsDrawnWholeThroughTheWave) {
+  WaveScene s;
+  TNovuWave& wave = s.WaveWithPicture(3);
+  testing::FrameSpec halves;
+  halves.width = 8;
+  halves.height = 4;
+  halves.colour = [](int x, int) { return ColumnColour(x); };
+  halves.regions = {{0, 0, 4, 4}};  // only the left half, when drawn straight
+  s.store.files["halves.fip"] = MakeFip({halves});
+  dynamic_cast<TNovuControl&>(*wave.Child(0)).SetProperty(PR_SOURCE, std::string("halves.fip"));
+  s.Tick(0);
+  s.ExpectRows({0, 3, 0, -3});
+}
+
 TEST(WaveControlTest, PausedAnimationHoldsThePhase) {
   WaveScene s;
   TNovuWave& wave = s.WaveWithPicture(3);
