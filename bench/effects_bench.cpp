@@ -1,18 +1,22 @@
 // One step of the effects against an 800 × 600 blend measured in the same run: the fire's heat
-// field of 640 × 480 cells, and an emitter moving 2000 snow particles.
+// field of 640 × 480 cells, an emitter moving 2000 snow particles, and the same blend drawn
+// through a wave's rows.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 
 #include "controls/control_factory.h"
 #include "controls/fipo_collection.h"
 #include "controls/novu_particle.h"
+#include "controls/novu_wave.h"
 #include "core/process_random.h"
 #include "core/process_state.h"
 #include "expr/param_collection.h"
 #include "objects/base_list.h"
 #include "ratio.h"
 #include "render/dibx.h"
+#include "render/dibx_wave.h"
 #include "render/fire_field.h"
 
 namespace {
@@ -66,15 +70,49 @@ void BM_ParticlesStep2000(benchmark::State& bench) {
 }
 BENCHMARK(BM_ParticlesStep2000)->Unit(benchmark::kMicrosecond);
 
-void BM_EffectsDrawAlpha800x600(benchmark::State& bench) {
-  constexpr int kWidth = 800, kHeight = 600;
-  render::TDIBX screen, picture;
-  screen.SetSize(kWidth, kHeight, 32);
+constexpr int kWidth = 800, kHeight = 600;
+
+// A picture of random colours the size of the screen.
+void FillRandom(render::TDIBX& picture) {
   picture.SetSize(kWidth, kHeight, 32);
   std::mt19937 rng(7);
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) picture.SetPixel(x, y, rng() & 0xFFFFFF);
   }
+}
+
+// A half-transparent picture drawn through the rows of a wave of the initial amplitude,
+// wavelength and period a few frames on: its offsets change every few rows, so the draw goes
+// to the screen in some two hundred bands.
+void BM_WaveDraw800x600(benchmark::State& bench) {
+  ProcessState process;
+  TFipoCollection cache([](std::string_view) { return std::nullopt; });
+  TNovuBaseList list(MakeControlFactory(ImageEnvironment{&cache, &process, nullptr}));
+  list.SetProcessState(&process);
+  list.SetSize(kWidth, kHeight);
+  auto object = list.CreateByType(LT_WAVE);
+  auto& wave = dynamic_cast<TNovuWave&>(*object);
+  list.base(0).AddChild(std::move(object));
+  wave.SetBounds(0, 0, kWidth, kHeight);
+  process.frame_delta = 15;
+  for (int i = 0; i < 10; ++i) list.Update();
+
+  render::TDIBX screen, picture;
+  screen.SetSize(kWidth, kHeight, 32);
+  FillRandom(picture);
+  render::TDIBXWave proxy(screen);
+  proxy.SetSize(kWidth, kHeight, 32);
+  std::ranges::copy(wave.row_offsets(), proxy.Offsets().begin());
+  const Rect all{0, 0, kWidth, kHeight};
+  for (auto _ : bench) proxy.DrawAlpha(0, 0, 128, {}, all, picture);
+  benchmark::DoNotOptimize(screen.GetPixel(400, 300));
+}
+BENCHMARK(BM_WaveDraw800x600)->Unit(benchmark::kMicrosecond);
+
+void BM_EffectsDrawAlpha800x600(benchmark::State& bench) {
+  render::TDIBX screen, picture;
+  screen.SetSize(kWidth, kHeight, 32);
+  FillRandom(picture);
   const Rect all{0, 0, kWidth, kHeight};
   for (auto _ : bench) screen.DrawAlpha(0, 0, 128, {}, all, picture);
   benchmark::DoNotOptimize(screen.GetPixel(400, 300));
@@ -84,6 +122,8 @@ BENCHMARK(BM_EffectsDrawAlpha800x600)->Unit(benchmark::kMicrosecond);
 NOVU_RATIO("Fire-640x480-step/DrawAlpha-800x600", "BM_FireStep640x480",
            "BM_EffectsDrawAlpha800x600", 1.0);
 NOVU_RATIO("Particles-2000-step/DrawAlpha-800x600", "BM_ParticlesStep2000",
+           "BM_EffectsDrawAlpha800x600", 1.0);
+NOVU_RATIO("Wave-800x600-draw/DrawAlpha-800x600", "BM_WaveDraw800x600",
            "BM_EffectsDrawAlpha800x600", 1.0);
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Paints the demo's pictures as PNG files into the folder given as the only argument: the sky
-// background, four frames of a pulsing star with soft edges, a floor tile, the normal,
-// background, four frames of a pulsing star with soft edges, a floor tile, the normal,
+// background, four frames of a pulsing star with soft edges, a floor tile, a water strip,
+// the normal, hover and pressed button faces and the parts of the
 // volume slider. novutool turns them into layered images when the demo is built.
 #include <cmath>
 #include <cstdio>
@@ -51,6 +51,19 @@ TDIBSurface Star(int frame) {
     }
   }
   return star;
+}
+
+// A strip of water: deep blue darkening downwards, with short light glints on every third row so
+// that the wave over it shows as rows moving sideways.
+TDIBSurface Water() {
+  TDIBSurface water(648, 48, 32);
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 648; ++x) {
+      const bool glint = y % 3 == 0 && (x + y * 23) % 53 < 6;
+      water.SetPixel(x, y, glint ? Rgb(150, 200, 235) : Rgb(30, 70 - y / 2, 140 - y));
+    }
+  }
+  return water;
 }
 
 TDIBSurface Tile() {
@@ -158,6 +171,7 @@ int main(int argc, char** argv) {
       Write(folder / ("star_" + std::to_string(frame) + ".png"), Star(frame));
     }
     Write(folder / "floor.png", Tile());
+    Write(folder / "water.png", Water());
     const char* const faces[3] = {"button.png", "button_hover.png", "button_pressed.png"};
     for (int state = 0; state < 3; ++state) Write(folder / faces[state], ButtonFace(state));
     Write(folder / "slider_bar.png", SliderBar());

@@ -1,5 +1,5 @@
 // Writes the seed corpus of the picture-scene fuzz target into the folder given as argument:
-// small scenes of pictures, animations, tiles and boxes saved by the object list itself.
+// small scenes of pictures, animations, tiles, boxes and a wave saved by the object list itself.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -57,6 +57,11 @@ int main(int argc, char** argv) {
   box.SetProperty(PR_BORDERWIDTH, 2);
   box.SetProperty(PR_BORDERCOLOR, 0x00FF00);
   box.SetProperty(PR_ALPHA, 100);
+  TNovuControl& wave = Add(list, list.base(0), LT_WAVE, "wave");
+  wave.SetProperty(PR_AMP, 3);
+  wave.SetProperty(PR_WAVELEN, 8);
+  wave.SetProperty(PR_DELAY, 300);
+  Add(list, wave, LT_IMAGES, "waved").SetProperty(PR_SOURCE, std::string("b.fip"));
   list.Update();
   WriteSeed(folder, "scene", list, kObjectLayoutVersion);
   WriteSeed(folder, "scene-as-v103", list, 103);

@@ -19,6 +19,7 @@
 #include "controls/novu_sound.h"
 #include "controls/novu_tile.h"
 #include "controls/novu_video.h"
+#include "controls/novu_wave.h"
 #include "objects/object_factory.h"
 
 namespace novu {
@@ -64,6 +65,8 @@ std::unique_ptr<TNovuObject> CreateControl(ObjectList& list, uint8_t type,
       return MakeObject<TNovuCinema>(&list, env);
     case LT_FIRE:
       return MakeObject<TNovuFire>(&list, env);
+    case LT_WAVE:
+      return MakeObject<TNovuWave>(&list);
     case LT_PARTICLE:
       return MakeObject<TNovuParticle>(&list, env);
     case LT_HTTP:

@@ -290,14 +290,15 @@ void TNovuCustomImage::DrawStretched(render::TCustomDIBX& surface,
 }
 
 // A picture with draw regions is drawn once per region, each with the clip narrowed to the
-// region (mirrored with the picture) so only those parts reach the surface.
+// region (mirrored with the picture) so only those parts reach the surface. Through a wave's
+// proxy the whole picture is drawn once: the proxy's rows move away from any narrowed clip.
 void TNovuCustomImage::DrawUnscaled(render::TCustomDIBX& surface, render::TCustomDIBX& picture,
                                     const render::TCustomDIBX* mask) const {
   const int32_t x = ScreenX();
   const int32_t y = ScreenY();
   const Rect src{0, 0, picture.Width(), picture.Height()};
   const std::vector<Rect>& regions = picture.DrawRegions();
-  if (regions.empty()) {
+  if (regions.empty() || &surface.Target() != &surface) {
     DrawAt(surface, x, y, picture, mask, src);
     return;
   }

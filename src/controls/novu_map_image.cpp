@@ -106,11 +106,10 @@ std::vector<std::string> TNovuMapImage::RegionArguments(int32_t index) const {
 
 void TNovuMapImage::InvalidateRegion(int32_t index) {
   if (index < 0 || index >= regions_.size()) return;
-  TNovuControl* base = GetBase();
-  if (base == nullptr || !IsVisible()) return;
+  if (!IsVisible()) return;
   const Rect box = regions_.regions()[static_cast<size_t>(index)].Box();
   const Rect on_screen = Intersect(Offset(Tame(box), ScreenX(), ScreenY()), GetBoundsRect());
-  if (!on_screen.IsEmpty()) base->InvalidateRect(on_screen);
+  if (!on_screen.IsEmpty()) InvalidateScreenRect(on_screen);
 }
 
 void TNovuMapImage::ChangeRegion(int32_t index) {

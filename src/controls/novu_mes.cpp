@@ -561,7 +561,7 @@ void TNovuMes::InvalidateChanged() {
   const Rect rect = Intersect(*changed_, GetBoundsRect());
   changed_.reset();
   if (!Shown() || rect.IsEmpty()) return;
-  if (TNovuControl* base = GetBase()) base->InvalidateRect(rect);
+  InvalidateScreenRect(rect);
 }
 
 void TNovuMes::Redraw(bool reset_alpha) {

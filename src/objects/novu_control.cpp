@@ -438,7 +438,15 @@ void TNovuControl::Invalidate() {
     area = Intersect(area, *clip);
     if (area.IsEmpty()) return;
   }
-  base->InvalidateRect(area);
+  InvalidateScreenRect(area);
+}
+
+void TNovuControl::InvalidateScreenRect(Rect rect) {
+  TNovuControl* base = GetBase();
+  if (base == nullptr) return;
+  for (const TNovuControl* p = holder_; p != nullptr; p = p->holder_)
+    rect = p->ChildDirtyArea(rect);
+  base->InvalidateRect(rect);
 }
 
 void TNovuControl::Paint(render::TCustomDIBX& surface) {

@@ -129,6 +129,9 @@ class TNovuControl : public TNovuComponent {
   virtual render::TCustomDIBX* GetSurface() const;
   // Called on a base with a rectangle (screen coordinates) to repaint.
   virtual void InvalidateRect(const Rect& /*rect*/) {}
+  // Reports a rectangle (screen coordinates) this control's drawing changed: every ancestor may
+  // widen it on its way to the base.
+  void InvalidateScreenRect(Rect rect);
   virtual bool IsCabinet() const { return false; }
   // Called on a cabinet when a control moves into or out of it.
   virtual void CabinetEntered(TNovuControl& /*control*/) {}
@@ -200,6 +203,8 @@ class TNovuControl : public TNovuComponent {
   virtual void BoundsChanged();
   // Passed down the tree when the clip changed.
   virtual void ClipChanged();
+  // The screen area a descendant's change of `area` touches once this control has drawn it.
+  virtual Rect ChildDirtyArea(const Rect& area) const { return area; }
   void ResolveNameClash(TNovuObject& other) override;
   void PriorityChanged() override;
 

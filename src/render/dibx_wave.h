@@ -19,13 +19,15 @@ class TDIBXWave : public TCustomDIBX {
   TCustomDIBX& Target() override { return *target_; }
   // Sets the proxy's size (the depth is the target's); every offset goes back to 0.
   void SetSize(int width, int height, int depth) override;
+  // Far-off origins are kept within the coordinate range, where they stay far off.
   void SetOrigin(int left, int top) {
-    left_ = left;
-    top_ = top;
+    left_ = Tame(left);
+    top_ = Tame(top);
   }
   int Left() const { return left_; }
   int Top() const { return top_; }
   std::span<int32_t> Offsets() { return offsets_; }
+  std::span<const int32_t> Offsets() const { return offsets_; }
 
   int BitCount() const override { return target_->BitCount(); }
   int StorageBitCount() const override { return target_->StorageBitCount(); }

@@ -1,6 +1,8 @@
 // The wave proxy draws into its target with every row shifted by that row's offset.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "render/dibx.h"
 #include "render/dibx_wave.h"
 
@@ -63,6 +65,26 @@ TEST(DibxWaveTest, IncludeClipIsClampedToTheProxy) {
   EXPECT_EQ(s.target.ClipRect(), (Rect{2, 3, 12, 4}));
   s.wave.IncludeClip({50, 50, 60, 60});
   EXPECT_EQ(s.target.ClipRect(), (Rect{2, 3, 12, 4}));
+}
+
+TEST(DibxWaveTest, FarOffOriginsOffsetsAndPositionsAreSummedWithoutOverflow) {
+  WaveScene s;
+  s.wave.Offsets()[0] = INT32_MAX;
+  s.wave.Offsets()[3] = INT32_MIN;
+  s.wave.Draw(INT32_MAX - 1, 0, {}, {0, 0, 20, 10}, s.source);
+  s.wave.FillRect({0, 0, 20, 10}, 0xFFFFFF);
+  for (int x = 0; x < 20; ++x) {
+    // Row 3 goes far to the right, row 4 one column; the draw on row 6 lands at
+    // INT32_MAX - 1 + INT32_MIN = -2, the fill far to the left.
+    EXPECT_EQ(s.target.GetPixel(x, 3), 0u) << x;
+    EXPECT_EQ(s.target.GetPixel(x, 4), x >= 1 ? 0xFFFFFFu : 0u) << x;
+    EXPECT_EQ(s.target.GetPixel(x, 6), x < 18 ? Position(x + 2, 6) : 0u) << x;
+  }
+  s.wave.SetOrigin(INT32_MAX, INT32_MIN);
+  s.wave.SetSize(INT32_MAX, 4, 32);
+  s.target.Clear(0);
+  s.wave.FillRect({INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 0xFFFFFF);
+  EXPECT_EQ(s.target.GetPixel(10, 5), 0u);
 }
 
 }  // namespace
