@@ -140,8 +140,9 @@ void TWipeTwistH::DrawStep() {
 // Cards are drawn column by column in bands of rows, so that the sixteen columns sharing a cache
 // line reuse the lines of the band they just touched: the rows of a card are those of the scaled
 // draw of the column into its height (source row = j · step >> 16, step = h / height in 16.16).
+// The band is short because rows a pitch apart fall into few cache sets (at 1280 pixels, four).
 void TWipeTwistV::DrawPacked() {
-  constexpr int kBand = 32;
+  constexpr int kBand = 16;
   const int w = Width(), h = Height();
   const double phi = Fraction() * 1.5 * kPi;
   const uint32_t black = Grey(0);
