@@ -85,8 +85,12 @@ void WideRun(const RippleWaveRun& r) {
     const __m256i sample = _mm256_add_epi32(_mm256_mullo_epi32(sy, stride8), sx);
     const __m256i own = _mm256_add_epi32(own_row, _mm256_add_epi32(_mm256_set1_epi32(x), lanes));
     const __m256i index = _mm256_blendv_epi8(own, sample, inside);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(r.out + x),
-                        _mm256_i32gather_epi32(picture, index, 4));
+    // Eight plain loads: faster than the gather instruction on the processors we measured.
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+    for (int i = 0; i < 8; ++i) r.out[x + i] = static_cast<uint32_t>(picture[at[i]]);
+    // The samples of the next pixels lie along the same few rows.
+    _mm_prefetch(reinterpret_cast<const char*>(picture + at[0] + 32), _MM_HINT_T0);
   }
   for (; x < r.x1; ++x) r.out[x] = SamplePixel(r, x);
 }
