@@ -252,8 +252,7 @@ void TWipeRipple::DrawPacked(int64_t p) {
   // k of a pixel is its place on the wave: above length - 1 the wave has not reached it, below
   // 0 it has passed.
   const int64_t shift = (length - 1) - p;
-  const bool wide = t.pitch == n.pitch && RippleWideRowsAvailable() && FillRadii(shift) &&
-                    RippleWideRowsFit(w, h, n.pitch, 0);
+  const bool wide = RippleWideRowsAvailable() && RippleWideRowsFit(w, h, n.pitch, FillRadii(shift));
   for (int y = 0; y < h; ++y) {
     const bool flip_y = y >= quadrant_height_;
     const size_t row = static_cast<size_t>(flip_y ? h - 1 - y : y) * quadrant_width_;
@@ -335,7 +334,7 @@ void TWipeRipple::DrawPacked(int64_t p) {
   }
 }
 
-bool TWipeRipple::FillRadii(int64_t shift) {
+int64_t TWipeRipple::FillRadii(int64_t shift) {
   const auto length = static_cast<int64_t>(profile_.size());
   const int64_t first = std::max<int64_t>(0, -shift);
   const int64_t last = std::min<int64_t>(max_distance_, length - 1 - shift);
@@ -345,7 +344,7 @@ bool TWipeRipple::FillRadii(int64_t shift) {
     farthest = std::max(farthest, std::abs(radius));
     radius_[static_cast<size_t>(d)] = static_cast<int32_t>(radius);
   }
-  return RippleWideRowsFit(Width(), Height(), 4, farthest);
+  return farthest;
 }
 
 // ---- rule-image flashes ----

@@ -40,9 +40,8 @@ class TWipeRipple : public TCustomWipe {
  private:
   void BuildProfile();
   void DrawPacked(int64_t p);
-  // The radius of every distance on the wave this step; false when one is too far out for the
-  // eight-lane loop.
-  bool FillRadii(int64_t shift);
+  // Fills the radius of every distance on the wave this step; returns the largest |radius|.
+  int64_t FillRadii(int64_t shift);
   uint32_t Sample(int x, int y, size_t quadrant_index, bool flip_x, bool flip_y, int64_t k) const;
 
   // Per pixel of the top-left quadrant (the middle column and row included on odd sizes): the

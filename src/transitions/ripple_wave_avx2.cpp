@@ -31,16 +31,18 @@ uint32_t SamplePixel(const RippleWaveRun& r, int x) {
 }
 
 #ifdef NOVU_RIPPLE_AVX2
-#if defined(__clang__)
-#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
-#else
-#pragma GCC push_options
-#pragma GCC target("avx2")
-#endif
+#define NOVU_AVX2 __attribute__((target("avx2")))
+
+// Eight entries of quadrant data for pixels x .. x + 7, in pixel order.
+NOVU_AVX2 __m256i QuadrantOf(const RippleWaveRun& r, const int32_t* data, int x) {
+  if (!r.mirror_x) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + x));
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + (r.width - 8 - x)));
+  return _mm256_permutevar8x32_epi32(v, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
+}
 
 // The radii of eight pixels from x on. The distances are monotone along the run and mostly
 // span fewer than eight values: then one load of the table and a permutation do.
-__m256i RadiiOf(const RippleWaveRun& r, int x, __m256i distance) {
+NOVU_AVX2 __m256i RadiiOf(const RippleWaveRun& r, int x, __m256i distance) {
   const int32_t first = r.distance[r.mirror_x ? r.width - 1 - x : x];
   const int32_t last = r.distance[r.mirror_x ? r.width - 8 - x : x + 7];
   const int32_t low = std::min(first, last);
@@ -51,8 +53,7 @@ __m256i RadiiOf(const RippleWaveRun& r, int x, __m256i distance) {
   return _mm256_i32gather_epi32(reinterpret_cast<const int*>(r.radius), distance, 4);
 }
 
-void WideRun(const RippleWaveRun& r) {
-  const __m256i reversed = _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0);
+NOVU_AVX2 void WideRun(const RippleWaveRun& r) {
   const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i centre_x = _mm256_set1_epi32((r.width - 1) * 32768 + 32768);
   const __m256i centre_y = _mm256_set1_epi32((r.height - 1) * 32768 + 32768);
@@ -62,19 +63,12 @@ void WideRun(const RippleWaveRun& r) {
   const __m256i stride8 = _mm256_set1_epi32(stride);
   const __m256i own_row = _mm256_set1_epi32(stride * r.y);
   const auto* picture = reinterpret_cast<const int*>(r.picture);
-  // Eight entries of quadrant data for pixels x .. x + 7, in pixel order.
-  auto quadrant = [&](const int32_t* data, int x) {
-    if (!r.mirror_x) return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + x));
-    const __m256i v =
-        _mm256_loadu_si256(reinterpret_cast<const __m256i*>(data + (r.width - 8 - x)));
-    return _mm256_permutevar8x32_epi32(v, reversed);
-  };
   int x = r.x0;
   for (; x + 8 <= r.x1; x += 8) {
-    const __m256i distance = quadrant(r.distance, x);
+    const __m256i distance = QuadrantOf(r, r.distance, x);
     const __m256i radius = RadiiOf(r, x, distance);
-    const __m256i rc = _mm256_mullo_epi32(radius, quadrant(r.cos16, x));
-    const __m256i rs = _mm256_mullo_epi32(radius, quadrant(r.sin16, x));
+    const __m256i rc = _mm256_mullo_epi32(radius, QuadrantOf(r, r.cos16, x));
+    const __m256i rs = _mm256_mullo_epi32(radius, QuadrantOf(r, r.sin16, x));
     const __m256i sx = _mm256_srai_epi32(
         r.mirror_x ? _mm256_sub_epi32(centre_x, rc) : _mm256_add_epi32(centre_x, rc), 16);
     const __m256i sy = _mm256_srai_epi32(
@@ -95,11 +89,7 @@ void WideRun(const RippleWaveRun& r) {
   for (; x < r.x1; ++x) r.out[x] = SamplePixel(r, x);
 }
 
-#if defined(__clang__)
-#pragma clang attribute pop
-#else
-#pragma GCC pop_options
-#endif
+#undef NOVU_AVX2
 #endif
 
 }  // namespace
