@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
-#include "render/blit_plan.h"
 #include "render/scan_hold.h"
 #include "transitions/pixel_ops.h"
 #include "transitions/remaining_picker.h"
@@ -136,57 +136,66 @@ void TWipeTwistH::DrawStep() {
   }
 }
 
-// 32-bit pictures: the same picture row by row, each column sampled with the row positions of
-// the scaled draw of its height (one plan per height), so that no column is walked on its own.
+// 32-bit pictures. Columns already turned show the new picture and are copied row by row.
+// Cards are drawn column by column in bands of rows, so that the sixteen columns sharing a cache
+// line reuse the lines of the band they just touched: the rows of a card are those of the scaled
+// draw of the column into its height (source row = j · step >> 16, step = h / height in 16.16).
+// The band is short because rows a pitch apart fall into few cache sets (at 1280 pixels, four).
 void TWipeTwistV::DrawPacked() {
+  constexpr int kBand = 16;
   const int w = Width(), h = Height();
   const double phi = Fraction() * 1.5 * kPi;
   const uint32_t black = Grey(0);
   render::ScanHold hold_target(target_), hold_from(from_), hold_to(to_);
   const Rows32 t = RowsOf32(target_), f = RowsOf32(from_), n = RowsOf32(to_);
-  // Per column: -1 keeps the column, -2 shows the new column, otherwise the card's height;
-  // cards sample the row positions of the scaled draw of their height.
-  std::vector<int32_t> size(static_cast<size_t>(w), -1), top(static_cast<size_t>(w), 0);
-  std::vector<const uint8_t*> source(static_cast<size_t>(w), nullptr);
-  std::vector<const int32_t*> rows(static_cast<size_t>(w), nullptr);
-  std::vector<std::vector<int32_t>> plans(static_cast<size_t>(h) + 1);
+  const ptrdiff_t pitch = t.pitch;
+  cards_.clear();
+  turned_.clear();
   for (int x = 0; x < w; ++x) {
-    const auto c = static_cast<size_t>(x);
     const double theta = TwistAngle(phi, x, w, reverse_);
     if (theta < 0) continue;
     if (theta >= kPi) {
-      size[c] = -2;
+      if (!turned_.empty() && turned_.back().second == x) {
+        ++turned_.back().second;
+      } else {
+        turned_.emplace_back(x, x + 1);
+      }
       continue;
     }
     const int64_t squeezed = RoundEven(std::cos(theta) * h);
     const auto s = static_cast<int32_t>(std::min<int64_t>(std::abs(squeezed), h));
-    top[c] = (h - s) / 2;
-    std::vector<int32_t>& plan = plans[static_cast<size_t>(s)];
-    if (s > 0 && plan.empty()) {
-      if (const auto scaled = render::PlanScaled(Rect{0, 0, 1, h}, Rect{0, top[c], 1, top[c] + s},
-                                                 Rect{0, 0, 1, h}, false, false)) {
-        plan = scaled->rows;
-      }
-    }
-    size[c] = static_cast<int32_t>(plan.size()) == s ? s : 0;
-    rows[c] = plan.data();
-    source[c] = (squeezed > 0 ? f : n).top + static_cast<ptrdiff_t>(x) * 4;
+    Card card;
+    card.column = x;
+    card.height = s;
+    card.top = (h - s) / 2;
+    card.step = s > 0 ? static_cast<int64_t>(static_cast<double>(h) / s * 65536.0) : 0;
+    const Rows32& shown = squeezed > 0 ? f : n;
+    card.source = shown.top + static_cast<ptrdiff_t>(x) * 4;
+    card.source_pitch = shown.pitch;
+    cards_.push_back(card);
   }
-  const ptrdiff_t pitch = f.pitch;
-  for (int y = 0; y < h; ++y) {
-    uint32_t* out = t.Row(y);
-    const uint32_t* fresh = n.Row(y);
-    for (int x = 0; x < w; ++x) {
-      const auto c = static_cast<size_t>(x);
-      const int32_t s = size[c];
-      if (s == -1) continue;
-      if (s == -2) {
-        out[x] = fresh[x];
-        continue;
+  for (const auto& [x0, x1] : turned_) {
+    for (int y = 0; y < h; ++y) {
+      std::memcpy(t.Row(y) + x0, n.Row(y) + x0, static_cast<size_t>(x1 - x0) * 4);
+    }
+  }
+  for (int y0 = 0; y0 < h; y0 += kBand) {
+    const int y1 = std::min(y0 + kBand, h);
+    for (const Card& card : cards_) {
+      uint8_t* out = t.top + pitch * y0 + static_cast<ptrdiff_t>(card.column) * 4;
+      auto put = [&](uint32_t v) {
+        std::memcpy(out, &v, 4);
+        out += pitch;
+      };
+      const int c0 = std::clamp(card.top, y0, y1), c1 = std::clamp(card.top + card.height, y0, y1);
+      for (int y = y0; y < c0; ++y) put(black);
+      int64_t position = static_cast<int64_t>(c0 - card.top) * card.step;
+      for (int y = c0; y < c1; ++y, position += card.step) {
+        uint32_t v;
+        std::memcpy(&v, card.source + card.source_pitch * (position >> 16), 4);
+        put(v);
       }
-      const int32_t j = y - top[c];
-      out[x] = j >= 0 && j < s ? *reinterpret_cast<const uint32_t*>(source[c] + pitch * rows[c][j])
-                               : black;
+      for (int y = c1; y < y1; ++y) put(black);
     }
   }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The moving transitions: scrolls, the rolling blinds (sudare), rubber, twists and the crack
 // of falling tiles.
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "transitions/custom_wipe.h"
@@ -76,6 +78,16 @@ class TWipeTwistV : public TCustomWipe {
 
  private:
   void DrawPacked();
+
+  // A column of the 32-bit path that shows a card `height` rows tall from row `top`.
+  struct Card {
+    int column = 0, height = 0, top = 0;
+    int64_t step = 0;                 // source rows per card row, 16.16
+    const uint8_t* source = nullptr;  // the column's top pixel in the picture it shows
+    ptrdiff_t source_pitch = 0;
+  };
+  std::vector<Card> cards_;
+  std::vector<std::pair<int, int>> turned_;  // runs of columns showing the new picture
 };
 
 // The old picture breaks into tiles of p0 pixels that rise slightly and fall off the bottom,

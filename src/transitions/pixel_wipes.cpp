@@ -7,6 +7,7 @@
 #include "render/pixel_rules.h"
 #include "render/scan_hold.h"
 #include "transitions/pixel_ops.h"
+#include "transitions/ripple_wave.h"
 #include "transitions/rule_picture.h"
 
 namespace novu::transitions {
@@ -172,17 +173,22 @@ TWipeRipple::TWipeRipple(render::TCustomDIBX& target, const render::TCustomDIBX&
   quadrant_height_ = (h + 1) / 2;
   const size_t size = static_cast<size_t>(quadrant_width_) * static_cast<size_t>(quadrant_height_);
   distance_.resize(size);
-  direction_.resize(size);
+  cos16_.resize(size);
+  sin16_.resize(size);
   for (int y = 0; y < quadrant_height_; ++y) {
     for (int x = 0; x < quadrant_width_; ++x) {
       const double dx = x - (w - 1) / 2.0, dy = y - (h - 1) / 2.0;
       const double length = std::hypot(dx, dy);
       const size_t i = static_cast<size_t>(y) * quadrant_width_ + x;
       distance_[i] = static_cast<int32_t>(RoundEven(length));
-      direction_[i].cos16 = length > 0 ? static_cast<int32_t>(RoundEven(dx / length * 65536)) : 0;
-      direction_[i].sin16 = length > 0 ? static_cast<int32_t>(RoundEven(dy / length * 65536)) : 0;
+      cos16_[i] = length > 0 ? static_cast<int32_t>(RoundEven(dx / length * 65536)) : 0;
+      sin16_[i] = length > 0 ? static_cast<int32_t>(RoundEven(dy / length * 65536)) : 0;
     }
   }
+  const auto farthest = std::max_element(distance_.begin(), distance_.end());
+  max_distance_ = farthest != distance_.end() ? *farthest : -1;
+  // Eight entries of slack: the wide loop reads the radii of a run of distances eight at a time.
+  radius_.assign(static_cast<size_t>(max_distance_ + 1 + 8), 0);
   BuildProfile();
 }
 
@@ -201,9 +207,8 @@ uint32_t TWipeRipple::Sample(int x, int y, size_t quadrant_index, bool flip_x, b
                              int64_t k) const {
   const int w = Width(), h = Height();
   const int64_t radius = distance_[quadrant_index] + profile_[static_cast<size_t>(k)];
-  const Direction& dir = direction_[quadrant_index];
-  const int64_t c = flip_x ? -dir.cos16 : dir.cos16;
-  const int64_t s = flip_y ? -dir.sin16 : dir.sin16;
+  const int64_t c = flip_x ? -cos16_[quadrant_index] : cos16_[quadrant_index];
+  const int64_t s = flip_y ? -sin16_[quadrant_index] : sin16_[quadrant_index];
   const int64_t sx = (static_cast<int64_t>(w - 1) * 32768 + radius * c + 32768) >> 16;
   const int64_t sy = (static_cast<int64_t>(h - 1) * 32768 + radius * s + 32768) >> 16;
   if (sx >= 0 && sx < w && sy >= 0 && sy < h) {
@@ -247,23 +252,43 @@ void TWipeRipple::DrawPacked(int64_t p) {
   // k of a pixel is its place on the wave: above length - 1 the wave has not reached it, below
   // 0 it has passed.
   const int64_t shift = (length - 1) - p;
+  const bool wide = RippleWideRowsAvailable() && RippleWideRowsFit(w, h, n.pitch, FillRadii(shift));
   for (int y = 0; y < h; ++y) {
     const bool flip_y = y >= quadrant_height_;
     const size_t row = static_cast<size_t>(flip_y ? h - 1 - y : y) * quadrant_width_;
     const int32_t* distance = distance_.data() + row;
-    const Direction* direction = direction_.data() + row;
+    const int32_t* cos16 = cos16_.data() + row;
+    const int32_t* sin16 = sin16_.data() + row;
     uint32_t* out = t.Row(y);
     const uint32_t* old_row = f.Row(y);
     const uint32_t* new_row = n.Row(y);
     const int64_t sin_sign = flip_y ? -1 : 1;
     // Pixels [x0, x1) of the row, mirrored onto quadrant columns by `column(x)`.
     auto draw_wave = [&](int x0, int x1, auto column, int64_t cos_sign) {
+      if (wide && x0 < x1) {
+        RippleWaveRun run;
+        run.out = out;
+        run.picture = n.top;
+        run.pitch = n.pitch;
+        run.width = w;
+        run.height = h;
+        run.y = y;
+        run.x0 = x0;
+        run.x1 = x1;
+        run.distance = distance;
+        run.cos16 = cos16;
+        run.sin16 = sin16;
+        run.mirror_x = cos_sign < 0;
+        run.mirror_y = flip_y;
+        run.radius = radius_.data();
+        return RippleWaveWide(run);
+      }
       for (int x = x0; x < x1; ++x) {
         const size_t q = column(x);
         const int64_t k = distance[q] + shift;
         const int64_t radius = distance[q] + profile_[static_cast<size_t>(k)];
-        const int64_t sx = (centre_x16 + radius * cos_sign * direction[q].cos16) >> 16;
-        const int64_t sy = (centre_y16 + radius * sin_sign * direction[q].sin16) >> 16;
+        const int64_t sx = (centre_x16 + radius * cos_sign * cos16[q]) >> 16;
+        const int64_t sy = (centre_y16 + radius * sin_sign * sin16[q]) >> 16;
         out[x] = static_cast<uint64_t>(sx) < static_cast<uint64_t>(w) &&
                          static_cast<uint64_t>(sy) < static_cast<uint64_t>(h)
                      ? n.Row(static_cast<int>(sy))[sx]
@@ -273,30 +298,53 @@ void TWipeRipple::DrawPacked(int64_t p) {
     auto copy = [&](const uint32_t* from_row, int x0, int x1) {
       if (x1 > x0) std::memcpy(out + x0, from_row + x0, static_cast<size_t>(x1 - x0) * 4);
     };
+    // The distances are monotone along each half row, so the run boundaries are found by
+    // bisection: `not_reached` holds on a prefix of the left half and a suffix of the right one,
+    // `passed` the other way round.
     auto not_reached = [&](size_t q) { return distance[q] + shift > length - 1; };
     auto passed = [&](size_t q) { return distance[q] + shift < 0; };
+    auto first_not = [](int x0, int x1, auto holds) {
+      while (x0 < x1) {
+        const int mid = x0 + (x1 - x0) / 2;
+        if (holds(mid)) {
+          x0 = mid + 1;
+        } else {
+          x1 = mid;
+        }
+      }
+      return x0;
+    };
 
     // Left half, towards the centre: old, wave, new.
     const int half = std::min(quadrant_width_, w);
     auto left = [](int x) { return static_cast<size_t>(x); };
-    int a = 0;
-    while (a < half && not_reached(left(a))) ++a;
-    int b = a;
-    while (b < half && !passed(left(b))) ++b;
+    const int a = first_not(0, half, [&](int x) { return not_reached(left(x)); });
+    const int b = first_not(a, half, [&](int x) { return !passed(left(x)); });
     copy(old_row, 0, a);
     draw_wave(a, b, left, 1);
     copy(new_row, b, half);
 
     // Right half, away from the centre: new, wave, old.
     auto right = [w](int x) { return static_cast<size_t>(w - 1 - x); };
-    int c = half;
-    while (c < w && passed(right(c))) ++c;
-    int d = c;
-    while (d < w && !not_reached(right(d))) ++d;
+    const int c = first_not(half, w, [&](int x) { return passed(right(x)); });
+    const int d = first_not(c, w, [&](int x) { return !not_reached(right(x)); });
     copy(new_row, half, c);
     draw_wave(c, d, right, -1);
     copy(old_row, d, w);
   }
+}
+
+int64_t TWipeRipple::FillRadii(int64_t shift) {
+  const auto length = static_cast<int64_t>(profile_.size());
+  const int64_t first = std::max<int64_t>(0, -shift);
+  const int64_t last = std::min<int64_t>(max_distance_, length - 1 - shift);
+  int64_t farthest = 0;
+  for (int64_t d = first; d <= last; ++d) {
+    const int64_t radius = d + profile_[static_cast<size_t>(d + shift)];
+    farthest = std::max(farthest, std::abs(radius));
+    radius_[static_cast<size_t>(d)] = static_cast<int32_t>(radius);
+  }
+  return farthest;
 }
 
 // ---- rule-image flashes ----

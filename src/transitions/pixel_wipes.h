@@ -38,18 +38,19 @@ class TWipeRipple : public TCustomWipe {
   void DrawStep() override;
 
  private:
-  // A pixel of the top-left quadrant (the middle column and row included on odd sizes).
-  struct Direction {
-    int32_t cos16;  // from the centre, 16.16
-    int32_t sin16;
-  };
   void BuildProfile();
   void DrawPacked(int64_t p);
+  // Fills the radius of every distance on the wave this step; returns the largest |radius|.
+  int64_t FillRadii(int64_t shift);
   uint32_t Sample(int x, int y, size_t quadrant_index, bool flip_x, bool flip_y, int64_t k) const;
 
+  // Per pixel of the top-left quadrant (the middle column and row included on odd sizes): the
+  // rounded distance from the centre and the direction from it in 16.16.
   int quadrant_width_ = 0, quadrant_height_ = 0;
-  std::vector<int32_t> distance_;  // rounded distance from the centre
-  std::vector<Direction> direction_;
+  std::vector<int32_t> distance_;
+  std::vector<int32_t> cos16_, sin16_;
+  int32_t max_distance_ = -1;
+  std::vector<int32_t> radius_;  // by distance, for the current step (wrapped to 32 bits)
   std::vector<int32_t> profile_;
 };
 

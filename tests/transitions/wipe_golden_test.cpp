@@ -3,6 +3,7 @@
 // defaults and with parameters of its own.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,11 +82,15 @@ struct WipeRun {
   bool reverse;
   bool own_params;
   int32_t duration;
+  // Parameters of the run's own instead of OwnParamsOf (with own_params).
+  std::optional<OwnParams> params = std::nullopt;
+  // Every elapsed time from 0 to the duration instead of the five quarters.
+  bool every_frame = false;
 };
 
 constexpr uint32_t kSeed = 20240611;
 
-class WipeGoldenTest : public ::testing::TestWithParam<int32_t> {
+class WipeGoldenFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     // A rule image of its own size, so that it tiles over the screen.
@@ -101,10 +106,13 @@ class WipeGoldenTest : public ::testing::TestWithParam<int32_t> {
 
   void Check(int32_t kind, const WipeRun& run) {
     const Screen& s = run.screen;
-    SCOPED_TRACE(std::to_string(s.width) + "x" + std::to_string(s.height) + "x" +
-                 std::to_string(s.depth) + (run.reverse ? " reversed" : "") +
-                 (run.own_params ? " own params" : " defaults") +
-                 " D=" + std::to_string(run.duration));
+    SCOPED_TRACE(
+        std::to_string(s.width) + "x" + std::to_string(s.height) + "x" + std::to_string(s.depth) +
+        (run.reverse ? " reversed" : "") + (run.own_params ? " own params" : " defaults") +
+        " D=" + std::to_string(run.duration) +
+        (run.params
+             ? " p0=" + std::to_string(run.params->p0) + " p1=" + std::to_string(run.params->p1)
+             : ""));
     TDIBX from, to, fast, reference;
     FillPicture(from, s.width, s.height, s.depth, 1);
     FillPicture(to, s.width, s.height, s.depth, 2);
@@ -132,7 +140,7 @@ class WipeGoldenTest : public ::testing::TestWithParam<int32_t> {
     wipe->SetDuration(run.duration);
     if (run.reverse) wipe->SetReverse(true);
     if (run.own_params) {
-      const OwnParams own = OwnParamsOf(kind);
+      const OwnParams own = run.params.value_or(OwnParamsOf(kind));
       wipe->SetParam(0, own.p0);
       wipe->SetParam(1, own.p1);
       scene.param0 = own.p0;
@@ -145,7 +153,12 @@ class WipeGoldenTest : public ::testing::TestWithParam<int32_t> {
     wipe->Prepare();
 
     const int32_t d = run.duration;
-    for (const int32_t e : {0, d / 4, d / 2, 3 * d / 4, d}) {
+    std::vector<int32_t> frames = {0, d / 4, d / 2, 3 * d / 4, d};
+    if (run.every_frame) {
+      frames.clear();
+      for (int32_t e = 0; e <= d; ++e) frames.push_back(e);
+    }
+    for (const int32_t e : frames) {
       SCOPED_TRACE("E=" + std::to_string(e));
       wipe->SetElapsed(e);
       EXPECT_EQ(wipe->Step(), e >= d);
@@ -159,6 +172,8 @@ class WipeGoldenTest : public ::testing::TestWithParam<int32_t> {
   render::TDIBSurface rule_;
 };
 
+class WipeGoldenTest : public WipeGoldenFixture, public ::testing::WithParamInterface<int32_t> {};
+
 TEST_P(WipeGoldenTest, FramesMatchTheReference) {
   const int32_t kind = GetParam();
   const std::vector<Screen> screens = {{64, 48, 32}, {61, 37, 32}, {64, 48, 16}, {7, 5, 32}};
@@ -167,6 +182,30 @@ TEST_P(WipeGoldenTest, FramesMatchTheReference) {
       for (const bool own : {false, true}) {
         for (const int32_t duration : {1000, 7}) Check(kind, {screen, reverse, own, duration});
       }
+    }
+  }
+}
+
+// The effects with loops of their own for 32-bit pictures (bands of rows, eight-pixel runs,
+// sixteen-pixel mask runs), frame by frame on a picture wider and taller than those runs and not
+// a multiple of them, with parameters that take the wave past its 32-bit range.
+TEST_F(WipeGoldenFixture, EveryFrameOfTheWideLoopsMatchesTheReference) {
+  struct Case {
+    int32_t kind;
+    std::optional<OwnParams> params;
+  };
+  const Case cases[] = {
+      {WP_TWISTV, std::nullopt},     {WP_TWISTH, std::nullopt},        {WP_RIPPLE, std::nullopt},
+      {WP_RIPPLE, OwnParams{-7, 0}}, {WP_RIPPLE, OwnParams{20000, 0}}, {WP_MASKFADE, std::nullopt},
+      {WP_CLOCKHAND, std::nullopt},  {WP_FAN, std::nullopt},           {WP_GRID, OwnParams{80, 30}},
+      {WP_GRID, OwnParams{9, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("kind " + std::to_string(c.kind));
+    for (const bool reverse : {false, true}) {
+      Check(
+          c.kind,
+          {{203, 131, 32}, reverse, c.params.has_value() || UsesRule(c.kind), 40, c.params, true});
     }
   }
 }
