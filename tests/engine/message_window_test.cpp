@@ -190,6 +190,80 @@ TEST(MessageWindow, InlinePicturesTakeTheirSizeAndAnimate) {
   EXPECT_EQ(pixel(), testing::Raw32(testing::kGreen));
 }
 
+// The screen's surfaces may be rebuilt (a change of display mode): the window frees its rendered
+// page with the rest and renders it again afterwards, every glyph as far faded in as it was.
+TEST(MessageWindow, ReleasedSurfacesAreRestoredWithTheSamePixels) {
+  MessageWorld w;
+  w.Run(Window("PR_DELAY=`60` PR_TEXTDELAY=`256`") +
+            "TextIns markup\"<WAIT VALUE=30>ab<FONT COLOR=#FF0000 BORDER=1>cd</FONT>ef\" "
+            "target=`\"m\"`\n",
+        4);
+  TNovuMes& m = w.Window();
+  const std::string revealed = m.RevealedText();
+  ASSERT_FALSE(revealed.empty());
+  ASSERT_TRUE(m.Playing()) << "the page is still fading in";
+  auto screen = [&w] {
+    w.list.base(0).InvalidateAll();
+    w.list.Paint();
+    const render::TCustomDIBX& surface = w.list.ScreenSurface();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < surface.Height(); ++y) {
+      for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.GetPixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = screen();
+
+  w.list.base(0).ReleaseSurfaces();  // passed down to the window
+  EXPECT_NE(screen(), before) << "a released window draws no text";
+  w.list.base(0).RestoreSurfaces();
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(m.RevealedText(), revealed);
+  w.Frames(20);
+  EXPECT_FALSE(m.Playing()) << "the reveal goes on to its end";
+}
+
+// To the media commands a window is a medium without a file: playing while its page is being
+// revealed, stopped once the page has finished or without one.
+TEST(MessageWindow, PlaysForTheMediaCommandsWhileItsPageIsRevealed) {
+  MessageWorld w;
+  w.Run(Window("PR_DELAY=`0` PR_TEXTDELAY=`256`") +
+            "TextIns markup\"<WAIT VALUE=100>abc\" target=`\"m\"`\n",
+        3);
+  TNovuMes& m = w.Window();
+  ASSERT_EQ(m.RevealedText(), "a");
+  EXPECT_EQ(m.play_mode(), LP_PLAY);
+  w.Frames(30);
+  ASSERT_EQ(m.RevealedText(), "abc");
+  EXPECT_EQ(m.play_mode(), LP_STOP);
+  m.ClearText();
+  EXPECT_EQ(m.play_mode(), LP_STOP);
+}
+
+// Having no file, a window is never faded out: MovieStop with a fade leaves it showing its text
+// and the script goes on at once, even when told to wait; without a fade it is deleted.
+TEST(MessageWindow, MovieStopFadesNoWindowAndDeletesOneWithoutAFade) {
+  for (const bool fade : {true, false}) {
+    MessageWorld w;
+    w.Run(Window("PR_DELAY=`0` PR_TEXTDELAY=`256`") +
+              "TextIns markup\"<WAIT VALUE=100>abcdef\" target=`\"m\"`\n"
+              "MovieStop `\"m\"` `" +
+              std::string(fade ? "500" : "0") +
+              "` `TRUE`\n"
+              "VarNew \"after\" type=int value=`1`\n",
+          3);
+    EXPECT_EQ(w.Int("after"), 1) << "fade " << fade;
+    TNovuObject* window = w.list.FindByName("m");
+    if (fade) {
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(w.Window().PageCount(), 1);
+      EXPECT_TRUE(w.Window().Playing());
+    } else {
+      EXPECT_EQ(window, nullptr);
+    }
+  }
+}
+
 TEST(MessageWindow, AHugeRateNeverOverflowsTheWait) {
   MessageWorld w;
   // 50 × INT32_MAX / 256 ms: the second glyph waits for days, it does not wrap round to now.
