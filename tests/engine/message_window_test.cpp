@@ -34,6 +34,7 @@ struct MessageWorld : test::ScriptWorld {
     list.SetProcessState(&state);
     list.SetEventQueue(&events);
     histories.SetTextSource(&texts, &vars);
+    histories.SetPictureCache(&pictures);
   }
   ~MessageWorld() override { list.SetEventQueue(nullptr); }
   TNovuBaseList* Objects() override { return &list; }
@@ -472,6 +473,37 @@ TEST(MessageHistory, AFormattedHistoryStacksPagesToItsHeightAndCallHistClamps) {
   w.Start("beyond.nsb");
   w.Frames(2);
   EXPECT_EQ(m.history_record().entries.size(), 4u);
+}
+
+// A formatted history lays a picture in the text out at its own size, as the window showed it,
+// so the records stack the pages at the heights they had and CallHist counts those.
+TEST(MessageHistory, AFormattedEntryGivesInlinePicturesTheirSize) {
+  MessageWorld w;
+  w.store.files["tall.fip"] = testing::MakeFip({testing::Solid(testing::kRed, 6, 50, 0)});
+  w.Run(Window("PR_HEIGHT=`300` PR_FONTHEIGHT=`30` PR_DELAY=`0` PR_TEXTDELAY=`0`") +
+            "MesNew PR_NAME=`\"fmt\"` PR_WIDTH=`300` PR_HEIGHT=`300` PR_FONTHEIGHT=`30` "
+            "PR_LINESPACE=`10`\n"
+            "FormatHist `\"fmt\"` `\"log\"`\n"
+            "TextIns markup\"a<IMG SRC=tall.fip>b<BR CLEAR>c\" target=`\"m\"` history=`TRUE`\n",
+        3);
+  TNovuMes& m = w.Window();
+  ASSERT_EQ(m.PageCount(), 2);
+  const int with_picture = m.pages()[0]->height;
+  const int text_only = m.pages()[1]->height;
+  ASSERT_GE(with_picture, 50);
+  ASSERT_LT(text_only, 50);
+  m.SetPageIndex(1);
+  m.ClearText();
+  const TNovuHistoryFormat* log = w.histories.Find("log");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->history.records().size(), 1u);
+  const std::vector<HistEntry>& entries = log->history.records()[0].entries;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].height, with_picture + 10);
+  EXPECT_EQ(entries[1].height, text_only + 10);
+
+  // CallHist counts the history in these pixels.
+  EXPECT_EQ(w.histories.Count(*log), with_picture + text_only + 20);
 }
 
 TEST(MessageHistory, FormatHistTakesTheTemplatesSettingsOrResets) {
