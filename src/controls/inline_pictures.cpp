@@ -39,6 +39,14 @@ void InlinePictures::Draw(const text::TWdImg& glyph, render::TCustomDIBX& target
                            Rect{0, 0, picture.Width(), picture.Height()}, picture);
 }
 
+void InlinePictures::ReleaseSurfaces() {
+  for (auto& [glyph, list] : lists_) list->ReleaseSurfaces();
+}
+
+void InlinePictures::RestoreSurfaces() {
+  for (auto& [glyph, list] : lists_) list->RestoreSurfaces();
+}
+
 bool InlinePictures::Advance(const text::TWdImg& glyph, int32_t elapsed_ms) {
   TNovuImageList* list = ListOf(glyph);
   return list != nullptr && list->Advance(elapsed_ms);

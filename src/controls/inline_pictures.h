@@ -28,6 +28,8 @@ class InlinePictures {
   bool Advance(const text::TWdImg& glyph, int32_t elapsed_ms);
   // Drops every list: the glyphs they belonged to are gone.
   void Clear() { lists_.clear(); }
+  void ReleaseSurfaces();
+  void RestoreSurfaces();
 
  private:
   TNovuImageList* ListOf(const text::TWdImg& glyph) const;

@@ -125,6 +125,16 @@ const TNovuImageData* TNovuCGLabel::CurrentFrame() const {
   return frame_selected_ ? images_.Item(images_.index()) : nullptr;
 }
 
+void TNovuCGLabel::ReleaseSurfaces() {
+  TNovuControl::ReleaseSurfaces();
+  images_.ReleaseSurfaces();
+}
+
+void TNovuCGLabel::RestoreSurfaces() {
+  TNovuControl::RestoreSurfaces();
+  images_.RestoreSurfaces();
+}
+
 int32_t TNovuCGLabel::Update() {
   if (const int32_t result = TNovuControl::Update(); result != 0) return result;
   if (PropAsBool(GetProperty(PR_ANIPAUSED))) return 0;

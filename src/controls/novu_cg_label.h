@@ -37,8 +37,8 @@ class TNovuCGLabel final : public TNovuControl {
   const std::vector<std::vector<int32_t>>& cell_lines() const { return cell_lines_; }
 
   int32_t Update() override;
-  void ReleaseSurfaces() { images_.ReleaseSurfaces(); }
-  void RestoreSurfaces() { images_.RestoreSurfaces(); }
+  void ReleaseSurfaces() override;
+  void RestoreSurfaces() override;
 
  protected:
   void DrawSelf(render::TCustomDIBX& surface) override;

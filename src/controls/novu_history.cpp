@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "controls/inline_pictures.h"
 #include "controls/message_text_source.h"
 #include "controls/novu_mes.h"
 #include "core/binary_reader.h"
@@ -112,17 +113,18 @@ void TNovuNewHistory::Open(const HistoryLayout& layout, Pending entry) {
 }
 
 void TNovuNewHistory::Close(std::string_view window, MessageTextSource* source,
-                            TParamCollection* vars) {
+                            TParamCollection* vars, const text::PictureMeasure& measure) {
   if (pending_.page.empty() || pending_.window != window) return;
   if (formatted()) {
-    CloseFormatted(source, vars);
+    CloseFormatted(source, vars, measure);
   } else {
     CloseUnformatted();
   }
   pending_ = Pending{};
 }
 
-void TNovuNewHistory::CloseFormatted(MessageTextSource* source, TParamCollection* vars) {
+void TNovuNewHistory::CloseFormatted(MessageTextSource* source, TParamCollection* vars,
+                                     const text::PictureMeasure& measure) {
   if (source == nullptr || !source->PageExists(pending_.page)) return;
   if (!cp932::EqualsNoCase(decoded_page_, pending_.page) ||
       decoded_index_ != pending_.command_index) {
@@ -150,7 +152,7 @@ void TNovuNewHistory::CloseFormatted(MessageTextSource* source, TParamCollection
   const int first = std::max(word_.GlyphAtTextPosition(std::max(pending_.first, 0)), 0);
   word_.ExpandVariables(first, -1);
   text::PageList pages;
-  text::LayoutGlyphs(word_, pages, first, pending_.last);
+  text::LayoutGlyphs(word_, pages, first, pending_.last, measure);
   const int32_t visible = word_.settings.visible_height;
   for (const auto& page : pages) {
     HistEntry entry;
@@ -324,7 +326,15 @@ void TNovuHistoryFormatManager::OpenEntry(std::string_view window, std::string_v
 }
 
 void TNovuHistoryFormatManager::CloseEntry(std::string_view window) {
-  for (auto& f : formats_) f->history.Close(window, source_, vars_);
+  // The pictures are held only while the entry is laid out: the glyphs they size go with it.
+  InlinePictures pictures(pictures_);
+  const text::PictureMeasure measure = [&pictures](const text::TWdImg& glyph) {
+    return pictures.Measure(glyph);
+  };
+  for (auto& f : formats_) {
+    f->history.Close(window, source_, vars_, measure);
+    pictures.Clear();
+  }
 }
 
 void TNovuHistoryFormatManager::ClearAll() {

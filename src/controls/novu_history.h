@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "text/kx_word.h"
+#include "text/text_layout.h"
 
 namespace novu {
 
@@ -21,6 +22,7 @@ class BinaryReader;
 class BinaryWriter;
 class MessageTextSource;
 class Serializer;
+class TFipoCollection;
 class TNovuMes;
 class TParamCollection;
 
@@ -92,7 +94,9 @@ class TNovuNewHistory {
 
   bool formatted() const { return word_.settings.wrap_width != 0; }
   void Open(const HistoryLayout& layout, Pending entry);
-  void Close(std::string_view window, MessageTextSource* source, TParamCollection* vars);
+  // Inline pictures take the size `measure` gives them (none: 0 x 0), as the window lays them out.
+  void Close(std::string_view window, MessageTextSource* source, TParamCollection* vars,
+             const text::PictureMeasure& measure = {});
   void Clear();
   // Formatted: pixels of all records; unformatted: entries.
   int32_t Count() const;
@@ -109,7 +113,8 @@ class TNovuNewHistory {
 
  private:
   void Sync(Serializer& s);
-  void CloseFormatted(MessageTextSource* source, TParamCollection* vars);
+  void CloseFormatted(MessageTextSource* source, TParamCollection* vars,
+                      const text::PictureMeasure& measure);
   void CloseUnformatted();
   void ApplyLayout(const HistoryLayout& layout);
 
@@ -137,6 +142,8 @@ class TNovuHistoryFormatManager {
     source_ = source;
     vars_ = vars;
   }
+  // Where the pictures inside the text are read when a formatted entry is laid out.
+  void SetPictureCache(TFipoCollection* pictures) { pictures_ = pictures; }
 
   TNovuHistoryFormat* Find(std::string_view name);
   TNovuHistoryFormat& FindOrAdd(std::string_view name);
@@ -164,6 +171,7 @@ class TNovuHistoryFormatManager {
   std::vector<std::unique_ptr<TNovuHistoryFormat>> formats_;
   MessageTextSource* source_ = nullptr;
   TParamCollection* vars_ = nullptr;
+  TFipoCollection* pictures_ = nullptr;
 };
 
 }  // namespace novu

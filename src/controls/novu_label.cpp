@@ -389,6 +389,11 @@ const PropertyTable& TNovuLabel::Table() {
   return table;
 }
 
+void TNovuLabel::RestoreSurfaces() {
+  TNovuControl::RestoreSurfaces();
+  Layout();
+}
+
 void TNovuLabel::AfterLoad() {
   Layout();
 }

@@ -73,7 +73,7 @@ class TNovuLabel final : public TNovuControl, public FilmTextBlock {
   TNovuControl* HitTest(Point screen, MouseModeSet accepted) override;
   Rect GetBoundsRect() const override;
   // Renders the text again (after the screen's surfaces were rebuilt).
-  void RestoreSurfaces() { Layout(); }
+  void RestoreSurfaces() override;
 
  protected:
   void AfterLoad() override;

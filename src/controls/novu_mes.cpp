@@ -111,6 +111,11 @@ bool TNovuMes::Playing() const {
   return index_ < PageCount() - 1 || !Finished();
 }
 
+const std::string& TNovuMes::source() const {
+  static const std::string kNone;
+  return kNone;
+}
+
 std::string TNovuMes::RevealedText() const {
   const TWdPage* page = CurrentPage();
   if (page == nullptr) return {};
@@ -582,6 +587,21 @@ void TNovuMes::Redraw(bool reset_alpha) {
     }
   }
   changed_ = GetBoundsRect();
+}
+
+void TNovuMes::ReleaseSurfaces() {
+  TNovuControl::ReleaseSurfaces();
+  surfaces_.Release();
+  pictures_.ReleaseSurfaces();
+}
+
+void TNovuMes::RestoreSurfaces() {
+  TNovuControl::RestoreSurfaces();
+  pictures_.RestoreSurfaces();
+  if (!HasPage()) return;
+  Redraw(false);
+  changed_.reset();
+  Invalidate();
 }
 
 void TNovuMes::DrawSelf(render::TCustomDIBX& surface) {

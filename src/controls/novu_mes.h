@@ -23,6 +23,7 @@
 #include "controls/inline_pictures.h"
 #include "controls/mes_data_cache.h"
 #include "controls/novu_history.h"
+#include "objects/media_control.h"
 #include "objects/novu_control.h"
 #include "text/font_pixel_painter.h"
 #include "text/page_surfaces.h"
@@ -59,7 +60,7 @@ struct PageReveal {
   std::vector<text::TWdReal*> fading;
 };
 
-class TNovuMes final : public TNovuControl {
+class TNovuMes final : public TNovuControl, public MediaControl {
  public:
   // Event numbers the window posts.
   static constexpr uint8_t kEventPlayStart = PR_ONPLAYSTART;
@@ -104,12 +105,26 @@ class TNovuMes final : public TNovuControl {
   // The text revealed so far on the current page.
   std::string RevealedText() const;
 
+  // --- what the media commands see ---
+  // A window plays (LP_PLAY) while its current page is still being revealed and is stopped
+  // (LP_STOP) without a page or once the page has finished. It has no source file and no
+  // play modes of its own: MovieStop only ever deletes it.
+  uint8_t play_mode() const override { return Finished() ? LP_STOP : LP_PLAY; }
+  void SetPlayMode(uint8_t /*mode*/) override {}
+  void Play() override {}
+  const std::string& source() const override;
+  bool SourceAvailable() const override { return false; }
+
   text::TKxWord& word() { return word_; }
   const text::PageList& pages() const { return pages_; }
   const PageReveal* reveal() const;
 
   // --- object behaviour ---
   int32_t Update() override;
+  // Frees the rendered page and the inline pictures' own surfaces; RestoreSurfaces renders the
+  // current page again, its glyphs keeping how far they have faded in.
+  void ReleaseSurfaces() override;
+  void RestoreSurfaces() override;
   TNovuControl* HitTest(Point screen, MouseModeSet accepted) override;
   void LButtonDown() override;
   void MouseMove() override;

@@ -428,6 +428,14 @@ std::optional<Rect> TNovuControl::ClipRectOnScreen() const {
 
 // --- drawing ---
 
+void TNovuControl::ReleaseSurfaces() {
+  for (const auto& child : children_) child->ReleaseSurfaces();
+}
+
+void TNovuControl::RestoreSurfaces() {
+  for (const auto& child : children_) child->RestoreSurfaces();
+}
+
 void TNovuControl::Invalidate() {
   if (!visible_) return;
   TNovuControl* base = GetBase();

@@ -164,6 +164,9 @@ class TNovuControl : public TNovuComponent {
   virtual void Invalidate();
   // Draws the control, then its visible children each clipped to its area.
   virtual void Paint(render::TCustomDIBX& surface);
+  // Also passed to the children.
+  void ReleaseSurfaces() override;
+  void RestoreSurfaces() override;
   // The top-most, deepest control at the screen point whose mouse mode is accepted.
   virtual TNovuControl* HitTest(Point screen, MouseModeSet accepted);
 

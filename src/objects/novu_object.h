@@ -102,6 +102,11 @@ class TNovuObject {
   // Per-frame work; a non-zero result asks the owner to delete the object.
   virtual int32_t Update() { return 0; }
 
+  // Drops the drawing surfaces the object can rebuild (before the screen's surfaces change),
+  // and rebuilds them afterwards; objects without such surfaces do nothing.
+  virtual void ReleaseSurfaces() {}
+  virtual void RestoreSurfaces() {}
+
   // The bytes an object offers other objects to read as a stream (a download's received data);
   // none for every other kind of object.
   virtual const std::string* DataStream() const { return nullptr; }

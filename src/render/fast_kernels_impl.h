@@ -24,13 +24,17 @@ inline void Store(uint32_t* p, u32v v) {
 }
 // The mask bytes of kLanes pixels, each repeated over the four bytes of its pixel's lane.
 inline u32v LoadMaskSpread(const uint8_t* m) {
-  using u8n = uint8_t __attribute__((vector_size(16)));
   // A direct narrow load: going through a zeroed buffer would stall on store forwarding.
 #if FAST_LANES == 8
-  const u8n bytes = reinterpret_cast<u8n>(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)));
-  return (u32v)__builtin_shufflevector(bytes, bytes, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3,
-                                       4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+  // The eight bytes go to both halves with one broadcast load; each half then spreads its four
+  // within itself, which needs no lane-crossing shuffle.
+  const __m256i both =
+      _mm256_broadcastq_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m)));
+  const __m256i spread = _mm256_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4,
+                                          4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7);
+  return reinterpret_cast<u32v>(_mm256_shuffle_epi8(both, spread));
 #else
+  using u8n = uint8_t __attribute__((vector_size(16)));
   int32_t word;
   std::memcpy(&word, m, 4);
   const u8n bytes = reinterpret_cast<u8n>(_mm_cvtsi32_si128(word));
@@ -335,13 +339,17 @@ struct Rows32 {
 
   static void MaskColor(uint32_t* d, const uint8_t* m, int n, uint32_t colour, uint32_t alpha) {
     const u32v cv = Splat(colour);
+    // Inside a glyph the mask is mostly opaque: every lane then takes the same weight.
+    const Wide opaque_weight = SplatWide(std::min(alpha, 255u));
     int i = 0;
     for (; i + kLanes <= n; i += kLanes) {
       const u32v mv = LoadMaskSpread(m + i);
       const u32v skip = (u32v)(mv == Splat(0));
       if (AllOnes(skip)) continue;
       const u32v dv = Load(d + i);
-      const Wide w = alpha >= 255 ? Unpack(mv) : MaskedWeights(mv, alpha);
+      const Wide w = AllOnes((u32v)(mv == Splat(~0u))) ? opaque_weight
+                     : alpha >= 255                    ? Unpack(mv)
+                                                       : MaskedWeights(mv, alpha);
       const u32v blended = BlendV(dv, cv, w);
       Store(d + i, Select(skip | (u32v)(dv == cv), dv, blended));
     }
@@ -704,7 +712,9 @@ inline void FillRows32(Rule rule, const RuleParams& p, const SurfaceRows& dst, c
     int i = 0;
     switch (rule) {
       case Rule::Fill:
-        std::fill(d, d + n, p.colour);
+        // Written out in vectors: the compiler leaves std::fill a store per pixel.
+        for (; i + kLanes <= n; i += kLanes) Store(d + i, cv);
+        std::fill(d + i, d + n, p.colour);
         break;
       case Rule::BlendFill:
         for (; i + kLanes <= n; i += kLanes) {

@@ -237,6 +237,7 @@ class Player final : private ProjectHost {
     runtime_.reads = std::make_unique<TNovuReadList>();
     runtime_.histories = std::make_unique<TNovuHistoryFormatManager>();
     runtime_.histories->SetTextSource(runtime_.texts.get(), runtime_.vars.get());
+    runtime_.histories->SetPictureCache(runtime_.images.get());
   }
 
   bool Startup() {

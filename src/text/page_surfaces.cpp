@@ -83,6 +83,12 @@ void TextPageSurfaces::Redraw(const TKxWord& word, const TWdPage& page, GlyphPai
   }
 }
 
+void TextPageSurfaces::Release() {
+  colour_.SetSize(0, 0, colour_.BitCount() > 0 ? colour_.BitCount() : 32);
+  coverage_.SetSize(0, 0, 8);
+  changed_.clear();
+}
+
 void TextPageSurfaces::RenderCharacter(const TKxWord& word, const TWdRow& row, size_t index,
                                        GlyphPainter& painter) {
   const TWdChar& ch = *AsChar(row.glyphs[index]);

@@ -67,6 +67,9 @@ class TextPageSurfaces {
   void Draw(const TKxWord& word, const TWdPage& page, render::TCustomDIBX& target, int origin_x,
             int origin_y, const Rect& clip, const PictureDraw& draw_picture = {}) const;
 
+  // Frees both surfaces; Draw shows nothing until the next Redraw.
+  void Release();
+
   const render::TDIBX& colour() const { return colour_; }
   const render::TDIBX& coverage() const { return coverage_; }
   // Rectangles the last Redraw touched (page surface coordinates).

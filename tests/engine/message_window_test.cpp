@@ -34,6 +34,7 @@ struct MessageWorld : test::ScriptWorld {
     list.SetProcessState(&state);
     list.SetEventQueue(&events);
     histories.SetTextSource(&texts, &vars);
+    histories.SetPictureCache(&pictures);
   }
   ~MessageWorld() override { list.SetEventQueue(nullptr); }
   TNovuBaseList* Objects() override { return &list; }
@@ -188,6 +189,80 @@ TEST(MessageWindow, InlinePicturesTakeTheirSizeAndAnimate) {
   EXPECT_EQ(red, testing::Raw32(testing::kRed));
   w.Frames(5);  // 75 ms: past the first frame's 61
   EXPECT_EQ(pixel(), testing::Raw32(testing::kGreen));
+}
+
+// The screen's surfaces may be rebuilt (a change of display mode): the window frees its rendered
+// page with the rest and renders it again afterwards, every glyph as far faded in as it was.
+TEST(MessageWindow, ReleasedSurfacesAreRestoredWithTheSamePixels) {
+  MessageWorld w;
+  w.Run(Window("PR_DELAY=`60` PR_TEXTDELAY=`256`") +
+            "TextIns markup\"<WAIT VALUE=30>ab<FONT COLOR=#FF0000 BORDER=1>cd</FONT>ef\" "
+            "target=`\"m\"`\n",
+        4);
+  TNovuMes& m = w.Window();
+  const std::string revealed = m.RevealedText();
+  ASSERT_FALSE(revealed.empty());
+  ASSERT_TRUE(m.Playing()) << "the page is still fading in";
+  auto screen = [&w] {
+    w.list.base(0).InvalidateAll();
+    w.list.Paint();
+    const render::TCustomDIBX& surface = w.list.ScreenSurface();
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < surface.Height(); ++y) {
+      for (int x = 0; x < surface.Width(); ++x) pixels.push_back(surface.GetPixel(x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint32_t> before = screen();
+
+  w.list.base(0).ReleaseSurfaces();  // passed down to the window
+  EXPECT_NE(screen(), before) << "a released window draws no text";
+  w.list.base(0).RestoreSurfaces();
+  EXPECT_EQ(screen(), before);
+  EXPECT_EQ(m.RevealedText(), revealed);
+  w.Frames(20);
+  EXPECT_FALSE(m.Playing()) << "the reveal goes on to its end";
+}
+
+// To the media commands a window is a medium without a file: playing while its page is being
+// revealed, stopped once the page has finished or without one.
+TEST(MessageWindow, PlaysForTheMediaCommandsWhileItsPageIsRevealed) {
+  MessageWorld w;
+  w.Run(Window("PR_DELAY=`0` PR_TEXTDELAY=`256`") +
+            "TextIns markup\"<WAIT VALUE=100>abc\" target=`\"m\"`\n",
+        3);
+  TNovuMes& m = w.Window();
+  ASSERT_EQ(m.RevealedText(), "a");
+  EXPECT_EQ(m.play_mode(), LP_PLAY);
+  w.Frames(30);
+  ASSERT_EQ(m.RevealedText(), "abc");
+  EXPECT_EQ(m.play_mode(), LP_STOP);
+  m.ClearText();
+  EXPECT_EQ(m.play_mode(), LP_STOP);
+}
+
+// Having no file, a window is never faded out: MovieStop with a fade leaves it showing its text
+// and the script goes on at once, even when told to wait; without a fade it is deleted.
+TEST(MessageWindow, MovieStopFadesNoWindowAndDeletesOneWithoutAFade) {
+  for (const bool fade : {true, false}) {
+    MessageWorld w;
+    w.Run(Window("PR_DELAY=`0` PR_TEXTDELAY=`256`") +
+              "TextIns markup\"<WAIT VALUE=100>abcdef\" target=`\"m\"`\n"
+              "MovieStop `\"m\"` `" +
+              std::string(fade ? "500" : "0") +
+              "` `TRUE`\n"
+              "VarNew \"after\" type=int value=`1`\n",
+          3);
+    EXPECT_EQ(w.Int("after"), 1) << "fade " << fade;
+    TNovuObject* window = w.list.FindByName("m");
+    if (fade) {
+      ASSERT_NE(window, nullptr);
+      EXPECT_EQ(w.Window().PageCount(), 1);
+      EXPECT_TRUE(w.Window().Playing());
+    } else {
+      EXPECT_EQ(window, nullptr);
+    }
+  }
 }
 
 TEST(MessageWindow, AHugeRateNeverOverflowsTheWait) {
@@ -398,6 +473,37 @@ TEST(MessageHistory, AFormattedHistoryStacksPagesToItsHeightAndCallHistClamps) {
   w.Start("beyond.nsb");
   w.Frames(2);
   EXPECT_EQ(m.history_record().entries.size(), 4u);
+}
+
+// A formatted history lays a picture in the text out at its own size, as the window showed it,
+// so the records stack the pages at the heights they had and CallHist counts those.
+TEST(MessageHistory, AFormattedEntryGivesInlinePicturesTheirSize) {
+  MessageWorld w;
+  w.store.files["tall.fip"] = testing::MakeFip({testing::Solid(testing::kRed, 6, 50, 0)});
+  w.Run(Window("PR_HEIGHT=`300` PR_FONTHEIGHT=`30` PR_DELAY=`0` PR_TEXTDELAY=`0`") +
+            "MesNew PR_NAME=`\"fmt\"` PR_WIDTH=`300` PR_HEIGHT=`300` PR_FONTHEIGHT=`30` "
+            "PR_LINESPACE=`10`\n"
+            "FormatHist `\"fmt\"` `\"log\"`\n"
+            "TextIns markup\"a<IMG SRC=tall.fip>b<BR CLEAR>c\" target=`\"m\"` history=`TRUE`\n",
+        3);
+  TNovuMes& m = w.Window();
+  ASSERT_EQ(m.PageCount(), 2);
+  const int with_picture = m.pages()[0]->height;
+  const int text_only = m.pages()[1]->height;
+  ASSERT_GE(with_picture, 50);
+  ASSERT_LT(text_only, 50);
+  m.SetPageIndex(1);
+  m.ClearText();
+  const TNovuHistoryFormat* log = w.histories.Find("log");
+  ASSERT_NE(log, nullptr);
+  ASSERT_EQ(log->history.records().size(), 1u);
+  const std::vector<HistEntry>& entries = log->history.records()[0].entries;
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].height, with_picture + 10);
+  EXPECT_EQ(entries[1].height, text_only + 10);
+
+  // CallHist counts the history in these pixels.
+  EXPECT_EQ(w.histories.Count(*log), with_picture + text_only + 20);
 }
 
 TEST(MessageHistory, FormatHistTakesTheTemplatesSettingsOrResets) {

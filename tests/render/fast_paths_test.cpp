@@ -219,6 +219,44 @@ TEST(FastPathsTest, MatchReferenceForEveryRowLength) {
   }
 }
 
+// Glyph masks are mostly whole runs of 0 and 255 with a few edge values between: the fast loops
+// take their own ways over vectors that are wholly empty or wholly opaque.
+TEST(FastPathsTest, MatchReferenceOverGlyphLikeMasks) {
+  for (const OperationCase& op : Operations()) {
+    for (const int depth : {15, 16, 32}) {
+      for (const int flips : {0, 3}) {
+        auto run = [&](const KernelSet& kernels) {
+          Scene s;
+          PixelSource pixels(77u + static_cast<uint32_t>(depth), depth);
+          s.dst.SetSize(64, 48, depth);
+          s.src.SetSize(41, 27, depth);
+          s.mask.SetSize(41, 27, 8);
+          FillRandom(s.dst, pixels);
+          FillRandom(s.src, pixels);
+          for (int y = 0; y < s.mask.Height(); ++y) {
+            for (int x = 0; x < s.mask.Width(); ++x) {
+              const int column = x % 12;
+              const uint8_t m = y < 3 || column < 2 ? 0 : column == 11 ? 128 : 255;
+              s.mask.SetPixel(x, y, m);
+            }
+          }
+          s.src.SetKeyColor(pixels.Shared(1));
+          s.colour = pixels.Shared(2);
+          s.flips = {.flip_v = (flips & 1) != 0, .flip_h = (flips & 2) != 0};
+          const KernelScope scope(kernels);
+          op.run(s);
+          return PixelHash(s.dst);
+        };
+        const uint64_t expected = run(ReferenceKernels());
+        for (const KernelSet* fast : FastSets()) {
+          EXPECT_EQ(run(*fast), expected)
+              << op.name << " depth " << depth << " flips " << flips << " " << fast->name;
+        }
+      }
+    }
+  }
+}
+
 // Exact results of a few scenes, so a change to the per-pixel rules themselves is noticed.
 TEST(FastPathsTest, GoldenHashes) {
   struct Golden {
