@@ -350,9 +350,38 @@ bool TNovuControl::IsInputActive() const {
 
 // --- position ---
 
+int32_t TNovuControl::AxisZoom(bool vertical) const {
+  return PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
+}
+
+bool TNovuControl::AxisFlip(bool vertical) const {
+  return PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+}
+
+TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
+    : control_(control.held_ ? nullptr : &control) {
+  if (control_ == nullptr) return;
+  HeldPlace place{};
+  for (const bool vertical : {false, true}) {
+    place.screen[vertical] = control.ScreenAxis(vertical);
+    place.child_origin[vertical] = control.ChildOrigin(vertical);
+  }
+  control.held_ = place;
+}
+
+TNovuControl::PlaceHold::~PlaceHold() {
+  if (control_ != nullptr) control_->held_.reset();
+}
+
+int64_t TNovuControl::ChildOrigin(bool vertical) const {
+  if (held_) return held_->child_origin[vertical];
+  return int64_t{ScreenAxis(vertical)} - PropAsInt(GetProperty(vertical ? PR_SCROLLY : PR_SCROLLX));
+}
+
 int32_t TNovuControl::ScreenAxis(bool vertical) const {
-  const int64_t zoom = PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
-  const bool flip = PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+  if (held_) return held_->screen[vertical];
+  const int64_t zoom = AxisZoom(vertical);
+  const bool flip = AxisFlip(vertical);
   const int64_t position = vertical ? top_ : left_;
   const int64_t anchor_point = vertical ? offset_y_ : offset_x_;
   const int64_t size = vertical ? height_ : width_;
@@ -373,9 +402,9 @@ int32_t TNovuControl::ScreenAxis(bool vertical) const {
         holder_ != nullptr ? (vertical ? holder_->height_ : holder_->width_) : 0;
     const int64_t picture_size = picture ? (vertical ? picture->y : picture->x) : 0;
     const int64_t scale = parent_size > 0 ? picture_size * 65536 / parent_size : 0;
-    if (scale > 0 && PropAsInt(holder_->GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX)) == zoom) {
+    if (scale > 0 && holder_->AxisZoom(vertical) == zoom) {
       int64_t distance = position - anchor_point;
-      if (PropAsBool(holder_->GetProperty(vertical ? PR_FLIPV : PR_FLIPH))) {
+      if (holder_->AxisFlip(vertical)) {
         distance = picture_size - distance;
       }
       placed = std::llround(static_cast<long double>(distance) * 65536 / scale);
@@ -386,10 +415,7 @@ int32_t TNovuControl::ScreenAxis(bool vertical) const {
   }
 
   int64_t screen = placed - anchor + plus;
-  if (holder_ != nullptr) {
-    screen += holder_->ScreenAxis(vertical);
-    screen -= PropAsInt(holder_->GetProperty(vertical ? PR_SCROLLY : PR_SCROLLX));
-  }
+  if (holder_ != nullptr) screen += holder_->ChildOrigin(vertical);
   return Saturate(screen);
 }
 
