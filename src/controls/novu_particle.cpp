@@ -93,34 +93,35 @@ void TNovuParticleImages::Step(int64_t n) {
   const long double steps = static_cast<long double>(n);
   auto& [p0, p1, p2] = p_;
   switch (kind_) {
-    case PM_SNOW:
+    case PM_SNOW: {
       q_ += w_ * steps;
-      SetLeft(RoundSinTimes(q_, p1 + r_) + x0_);
+      const int32_t left = RoundSinTimes(q_, p1 + r_) + x0_;
+      std::optional<int32_t> new_top;
       s_ += steps * p0;
       if (s_ >= 1) {
         const long double whole = std::trunc(s_);
-        SetTop(ClampToInt(static_cast<long double>(top()) + whole));
+        new_top = ClampToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
       }
+      MoveTo(left, new_top);
       if (!finished_) finished_ = LocalY() >= ParentHeight();
       break;
+    }
     case PM_STAR:
       if (n > 1) d_ *= std::pow(p1, steps - 1);
       if (!(std::fabs(d_) <= kIntLimit)) {
         finished_ = true;
         break;
       }
-      SetLeft(RoundCosTimes(q_, d_) + x0_);
-      SetTop(RoundSinTimes(q_, d_) + y0_);
+      MoveTo(RoundCosTimes(q_, d_) + x0_, RoundSinTimes(q_, d_) + y0_);
       d_ *= p1;
       if (d_ >= m_) finished_ = true;
       q_ += p2;
       break;
     case PM_FLUFF:
       a_ += steps * p1;
-      SetLeft(TruncToInt(a_));
       s_ += steps;
-      SetTop(ClampToInt(y0_ - std::trunc(p0 * s_ * s_)));
+      MoveTo(TruncToInt(a_), ClampToInt(y0_ - std::trunc(p0 * s_ * s_)));
       if (!finished_) {
         finished_ = p1 >= 0 ? LocalX() >= ParentWidth() || LocalY() + height() < 0
                             : LocalX() + width() < 0 || LocalY() + height() < 0;
@@ -132,9 +133,8 @@ void TNovuParticleImages::Step(int64_t n) {
       const long double g = std::fabs(std::cos(q_ * 0.5L)) * 0.5L + 0.5L;
       SetProperty(PR_ZOOMX, RoundToInt(g * 256));
       SetProperty(PR_ZOOMY, RoundToInt(g * 256));
-      SetLeft(TruncToInt(g * std::sin(q_) * r_) + x0_);
       s_ -= p0;
-      SetTop(TruncToInt(s_));
+      MoveTo(TruncToInt(g * std::sin(q_) * r_) + x0_, TruncToInt(s_));
       SetPriority(RoundToInt((g - 0.5L) / 0.5L * 2000 - 1000));
       if (!finished_) finished_ = LocalY() + height() < 0;
       break;

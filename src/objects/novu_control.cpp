@@ -88,6 +88,28 @@ void TNovuControl::SetTop(int32_t value) {
   BoundsChanged();
 }
 
+void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
+  const auto report = [](const std::optional<DirtyArea>& dirty) {
+    if (dirty) dirty->base->InvalidateRect(dirty->area);
+  };
+  std::optional<DirtyArea> dirty = FindDirtyArea();
+  report(dirty);
+  bool moved = left != left_ || motion_x_ != 0 || motion_y_ != 0;
+  left_ = left;
+  motion_x_ = motion_y_ = 0;
+  if (moved) dirty = FindDirtyArea();
+  report(dirty);
+  BoundsChanged();
+  if (!top) return;
+  // The children's bounds changes cannot move this control: the area stands.
+  report(dirty);
+  moved = *top != top_;
+  top_ = *top;
+  if (moved) dirty = FindDirtyArea();
+  report(dirty);
+  BoundsChanged();
+}
+
 void TNovuControl::SetWidth(int32_t value) {
   Invalidate();
   width_ = value;
@@ -454,17 +476,25 @@ std::optional<Rect> TNovuControl::ClipRectOnScreen() const {
 
 // --- drawing ---
 
-void TNovuControl::Invalidate() {
-  if (!visible_) return;
+std::optional<TNovuControl::DirtyArea> TNovuControl::FindDirtyArea() const {
+  if (!visible_) return std::nullopt;
   TNovuControl* base = GetBase();
-  if (base == nullptr) return;
+  if (base == nullptr) return std::nullopt;
   Rect area = GetBoundsRect();
-  if (holder_ != nullptr && Intersect(area, holder_->GetBoundsRect()).IsEmpty()) return;
+  if (holder_ != nullptr && Intersect(area, holder_->GetBoundsRect()).IsEmpty()) {
+    return std::nullopt;
+  }
   if (const std::optional<Rect> clip = ClipRectOnScreen()) {
     area = Intersect(area, *clip);
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty()) return std::nullopt;
   }
-  base->InvalidateRect(area);
+  return DirtyArea{base, area};
+}
+
+void TNovuControl::Invalidate() {
+  if (const std::optional<DirtyArea> dirty = FindDirtyArea()) {
+    dirty->base->InvalidateRect(dirty->area);
+  }
 }
 
 void TNovuControl::Paint(render::TCustomDIBX& surface) {

@@ -87,6 +87,10 @@ class TNovuControl : public TNovuComponent {
 
   void SetLeft(int32_t value);
   void SetTop(int32_t value);
+  // SetLeft(left) and then, when given, SetTop(top), reporting the same areas for repainting;
+  // an area that cannot have changed between two reports is worked out once. For classes that
+  // keep this class's Invalidate: the reports bypass an override.
+  void MoveTo(int32_t left, std::optional<int32_t> top);
   void SetWidth(int32_t value);
   void SetHeight(int32_t value);
   void SetOffsetX(int32_t value);
@@ -230,6 +234,12 @@ class TNovuControl : public TNovuComponent {
   static std::optional<size_t> EventSlot(PropId id);
 
   int32_t ScreenAxis(bool vertical) const;
+  // What Invalidate reports: the visible part of the control and the base to report it to.
+  struct DirtyArea {
+    TNovuControl* base;
+    Rect area;
+  };
+  std::optional<DirtyArea> FindDirtyArea() const;
   // Where the children's positions count from along one axis: the screen position less the
   // scroll.
   int64_t ChildOrigin(bool vertical) const;

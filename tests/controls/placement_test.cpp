@@ -3,6 +3,7 @@
 // positions and the repainted rectangles it gives when not held.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "controls/novu_custom_image.h"
@@ -89,6 +90,45 @@ TEST(PlacementTest, HeldParentGivesItsChildrenTheSamePlacesAndRepaints) {
   ASSERT_FALSE(free.repainted.empty());
   EXPECT_EQ(held.repainted, free.repainted);
   EXPECT_EQ(held.screen, free.screen);
+}
+
+// MoveTo against SetLeft and SetTop on a picture with a child: unmoved, moved along one axis or
+// both, with and without a top, and after a motion displaced the picture.
+std::vector<Rect> Repaints(bool move_to) {
+  ImageScene s;
+  s.store.files["a.fip"] = testing::MakeFip({testing::Solid(testing::kWhite, 8, 6)});
+  auto& picture = s.Add<TNovuCustomImage>(LT_IMAGES, "p");
+  picture.SetProperty(PR_SOURCE, std::string("a.fip"));
+  picture.SetOffsetX(4);
+  auto& child = s.Add<TNovuCustomImage>(LT_IMAGES, "child", &picture);
+  child.SetProperty(PR_SOURCE, std::string("a.fip"));
+  std::vector<Rect> repainted;
+  s.list.base(0).WatchInvalidation([&](const Rect& r) { repainted.push_back(r); });
+  struct Move {
+    int32_t left;
+    std::optional<int32_t> top;
+    bool displaced;
+  } const moves[] = {
+      {10, std::nullopt, false}, {10, 20, false}, {10, 20, false}, {12, std::nullopt, false},
+      {12, 25, false},           {40, 25, true},  {40, 25, true},  {-3, 7, false},
+      {-3, std::nullopt, true}};
+  for (const Move& m : moves) {
+    if (m.displaced) picture.SetMotionDisplacement(5, 6);
+    if (move_to) {
+      picture.MoveTo(m.left, m.top);
+    } else {
+      picture.SetLeft(m.left);
+      if (m.top) picture.SetTop(*m.top);
+    }
+    repainted.push_back({picture.ScreenX(), picture.ScreenY(), child.ScreenX(), child.ScreenY()});
+  }
+  return repainted;
+}
+
+TEST(PlacementTest, MoveToRepaintsAsSetLeftAndSetTop) {
+  const std::vector<Rect> expected = Repaints(false);
+  EXPECT_GT(expected.size(), 20u);
+  EXPECT_EQ(Repaints(true), expected);
 }
 
 }  // namespace
