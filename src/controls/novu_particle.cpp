@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "controls/particle_rounding.h"
 #include "core/cp932.h"
 #include "core/process_state.h"
 #include "expr/custom_param.h"
@@ -15,19 +16,6 @@ namespace {
 
 constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 constexpr long double kIntLimit = 2147483647.0L;
-
-int32_t ToInt(long double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(v, -kIntLimit - 1.0L, kIntLimit));
-}
-
-// Round half to even, and toward zero.
-int32_t Round(long double v) {
-  return ToInt(std::nearbyint(v));
-}
-int32_t Trunc(long double v) {
-  return ToInt(std::trunc(v));
-}
 
 // A uniform integer in 0 .. k - 1 (0 for k below 1).
 int32_t Below(ProcessRandom& random, int32_t k) {
@@ -76,8 +64,8 @@ void TNovuParticleImages::Start() {
       y0_ = top();
       q_ = Unit() * kTwoPi;
       d_ = p0 + 0.1L;
-      SetLeft(Round(d_ * std::cos(q_)) + x0_);
-      SetTop(Round(d_ * std::sin(q_)) + y0_);
+      SetLeft(RoundCosTimes(q_, d_) + x0_);
+      SetTop(RoundSinTimes(q_, d_) + y0_);
       const long double cx = x0_ >= ParentWidth() * 0.5L ? 0.0L : ParentWidth();
       const long double cy = y0_ >= ParentHeight() * 0.5L ? 0.0L : ParentHeight();
       m_ = std::hypot(std::fabs(cy - y0_), std::fabs(cx - x0_));
@@ -105,34 +93,35 @@ void TNovuParticleImages::Step(int64_t n) {
   const long double steps = static_cast<long double>(n);
   auto& [p0, p1, p2] = p_;
   switch (kind_) {
-    case PM_SNOW:
+    case PM_SNOW: {
       q_ += w_ * steps;
-      SetLeft(Round(std::sin(q_) * (p1 + r_)) + x0_);
+      const int32_t left = RoundSinTimes(q_, p1 + r_) + x0_;
+      std::optional<int32_t> new_top;
       s_ += steps * p0;
       if (s_ >= 1) {
         const long double whole = std::trunc(s_);
-        SetTop(ToInt(static_cast<long double>(top()) + whole));
+        new_top = ClampToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
       }
+      MoveTo(left, new_top);
       if (!finished_) finished_ = LocalY() >= ParentHeight();
       break;
+    }
     case PM_STAR:
       if (n > 1) d_ *= std::pow(p1, steps - 1);
       if (!(std::fabs(d_) <= kIntLimit)) {
         finished_ = true;
         break;
       }
-      SetLeft(Round(std::cos(q_) * d_) + x0_);
-      SetTop(Round(std::sin(q_) * d_) + y0_);
+      MoveTo(RoundCosTimes(q_, d_) + x0_, RoundSinTimes(q_, d_) + y0_);
       d_ *= p1;
       if (d_ >= m_) finished_ = true;
       q_ += p2;
       break;
     case PM_FLUFF:
       a_ += steps * p1;
-      SetLeft(Trunc(a_));
       s_ += steps;
-      SetTop(ToInt(y0_ - std::trunc(p0 * s_ * s_)));
+      MoveTo(TruncToInt(a_), ClampToInt(y0_ - std::trunc(p0 * s_ * s_)));
       if (!finished_) {
         finished_ = p1 >= 0 ? LocalX() >= ParentWidth() || LocalY() + height() < 0
                             : LocalX() + width() < 0 || LocalY() + height() < 0;
@@ -142,12 +131,11 @@ void TNovuParticleImages::Step(int64_t n) {
       q_ += steps * d_;
       if (q_ > kTwoPi) q_ -= kTwoPi;
       const long double g = std::fabs(std::cos(q_ * 0.5L)) * 0.5L + 0.5L;
-      SetProperty(PR_ZOOMX, Round(g * 256));
-      SetProperty(PR_ZOOMY, Round(g * 256));
-      SetLeft(Trunc(g * std::sin(q_) * r_) + x0_);
+      SetProperty(PR_ZOOMX, RoundToInt(g * 256));
+      SetProperty(PR_ZOOMY, RoundToInt(g * 256));
       s_ -= p0;
-      SetTop(Trunc(s_));
-      SetPriority(Round((g - 0.5L) / 0.5L * 2000 - 1000));
+      MoveTo(TruncToInt(g * std::sin(q_) * r_) + x0_, TruncToInt(s_));
+      SetPriority(RoundToInt((g - 0.5L) / 0.5L * 2000 - 1000));
       if (!finished_) finished_ = LocalY() + height() < 0;
       break;
     }
@@ -264,12 +252,16 @@ void TNovuParticle::CreateParticle(int64_t& budget) {
   particle.SetAlpha(alpha_);
   if (images_.Count() > 0) particle.SetIndex(0);
   particle.Start();
-  if (budget > 0) particle.Step(budget / kStepMs);
+  if (budget > 0) {
+    const PlaceHold hold(*this);
+    particle.Step(budget / kStepMs);
+  }
 }
 
 void TNovuParticle::Emit(int64_t n, bool emitting) {
   if (emitting) next_emission_ -= n * kStepMs;
   if (n > 0) {
+    const PlaceHold hold(*this);
     for (auto it = particles_.rbegin(); it != particles_.rend(); ++it) (*it)->Step(n);
   }
   if (!emitting || motion_ == PM_NONE) return;

@@ -88,6 +88,28 @@ void TNovuControl::SetTop(int32_t value) {
   BoundsChanged();
 }
 
+void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
+  const auto report = [this](const std::optional<DirtyArea>& dirty) {
+    if (dirty) ReportDirtyArea(*dirty);
+  };
+  std::optional<DirtyArea> dirty = FindDirtyArea();
+  report(dirty);
+  bool moved = left != left_ || motion_x_ != 0 || motion_y_ != 0;
+  left_ = left;
+  motion_x_ = motion_y_ = 0;
+  if (moved) dirty = FindDirtyArea();
+  report(dirty);
+  BoundsChanged();
+  if (!top) return;
+  // The children's bounds changes cannot move this control: the area stands.
+  report(dirty);
+  moved = *top != top_;
+  top_ = *top;
+  if (moved) dirty = FindDirtyArea();
+  report(dirty);
+  BoundsChanged();
+}
+
 void TNovuControl::SetWidth(int32_t value) {
   Invalidate();
   width_ = value;
@@ -350,9 +372,38 @@ bool TNovuControl::IsInputActive() const {
 
 // --- position ---
 
+int32_t TNovuControl::AxisZoom(bool vertical) const {
+  return PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
+}
+
+bool TNovuControl::AxisFlip(bool vertical) const {
+  return PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+}
+
+TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
+    : control_(control.held_ ? nullptr : &control) {
+  if (control_ == nullptr) return;
+  HeldPlace place{};
+  for (const bool vertical : {false, true}) {
+    place.screen[vertical] = control.ScreenAxis(vertical);
+    place.child_origin[vertical] = control.ChildOrigin(vertical);
+  }
+  control.held_ = place;
+}
+
+TNovuControl::PlaceHold::~PlaceHold() {
+  if (control_ != nullptr) control_->held_.reset();
+}
+
+int64_t TNovuControl::ChildOrigin(bool vertical) const {
+  if (held_) return held_->child_origin[vertical];
+  return int64_t{ScreenAxis(vertical)} - PropAsInt(GetProperty(vertical ? PR_SCROLLY : PR_SCROLLX));
+}
+
 int32_t TNovuControl::ScreenAxis(bool vertical) const {
-  const int64_t zoom = PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
-  const bool flip = PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+  if (held_) return held_->screen[vertical];
+  const int64_t zoom = AxisZoom(vertical);
+  const bool flip = AxisFlip(vertical);
   const int64_t position = vertical ? top_ : left_;
   const int64_t anchor_point = vertical ? offset_y_ : offset_x_;
   const int64_t size = vertical ? height_ : width_;
@@ -373,9 +424,9 @@ int32_t TNovuControl::ScreenAxis(bool vertical) const {
         holder_ != nullptr ? (vertical ? holder_->height_ : holder_->width_) : 0;
     const int64_t picture_size = picture ? (vertical ? picture->y : picture->x) : 0;
     const int64_t scale = parent_size > 0 ? picture_size * 65536 / parent_size : 0;
-    if (scale > 0 && PropAsInt(holder_->GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX)) == zoom) {
+    if (scale > 0 && holder_->AxisZoom(vertical) == zoom) {
       int64_t distance = position - anchor_point;
-      if (PropAsBool(holder_->GetProperty(vertical ? PR_FLIPV : PR_FLIPH))) {
+      if (holder_->AxisFlip(vertical)) {
         distance = picture_size - distance;
       }
       placed = std::llround(static_cast<long double>(distance) * 65536 / scale);
@@ -386,10 +437,7 @@ int32_t TNovuControl::ScreenAxis(bool vertical) const {
   }
 
   int64_t screen = placed - anchor + plus;
-  if (holder_ != nullptr) {
-    screen += holder_->ScreenAxis(vertical);
-    screen -= PropAsInt(holder_->GetProperty(vertical ? PR_SCROLLY : PR_SCROLLX));
-  }
+  if (holder_ != nullptr) screen += holder_->ChildOrigin(vertical);
   return Saturate(screen);
 }
 
@@ -436,25 +484,36 @@ void TNovuControl::RestoreSurfaces() {
   for (const auto& child : children_) child->RestoreSurfaces();
 }
 
-void TNovuControl::Invalidate() {
-  if (!visible_) return;
+std::optional<TNovuControl::DirtyArea> TNovuControl::FindDirtyArea() const {
+  if (!visible_) return std::nullopt;
   TNovuControl* base = GetBase();
-  if (base == nullptr) return;
+  if (base == nullptr) return std::nullopt;
   Rect area = GetBoundsRect();
-  if (holder_ != nullptr && Intersect(area, holder_->GetBoundsRect()).IsEmpty()) return;
+  if (holder_ != nullptr && Intersect(area, holder_->GetBoundsRect()).IsEmpty()) {
+    return std::nullopt;
+  }
   if (const std::optional<Rect> clip = ClipRectOnScreen()) {
     area = Intersect(area, *clip);
-    if (area.IsEmpty()) return;
+    if (area.IsEmpty()) return std::nullopt;
   }
-  InvalidateScreenRect(area);
+  return DirtyArea{base, area};
+}
+
+void TNovuControl::Invalidate() {
+  if (const std::optional<DirtyArea> dirty = FindDirtyArea()) {
+    ReportDirtyArea(*dirty);
+  }
 }
 
 void TNovuControl::InvalidateScreenRect(Rect rect) {
-  TNovuControl* base = GetBase();
-  if (base == nullptr) return;
+  if (TNovuControl* base = GetBase()) ReportDirtyArea(DirtyArea{base, rect});
+}
+
+void TNovuControl::ReportDirtyArea(DirtyArea dirty) const {
+  // Holders that redraw their children elsewhere (a wave shifts their rows) widen the area.
   for (const TNovuControl* p = holder_; p != nullptr; p = p->holder_)
-    rect = p->ChildDirtyArea(rect);
-  base->InvalidateRect(rect);
+    dirty.area = p->ChildDirtyArea(dirty.area);
+  dirty.base->InvalidateRect(dirty.area);
 }
 
 void TNovuControl::Paint(render::TCustomDIBX& surface) {

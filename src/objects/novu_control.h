@@ -87,6 +87,10 @@ class TNovuControl : public TNovuComponent {
 
   void SetLeft(int32_t value);
   void SetTop(int32_t value);
+  // SetLeft(left) and then, when given, SetTop(top), reporting the same areas for repainting;
+  // an area that cannot have changed between two reports is worked out once. For classes that
+  // keep this class's Invalidate: the reports bypass an override.
+  void MoveTo(int32_t left, std::optional<int32_t> top);
   void SetWidth(int32_t value);
   void SetHeight(int32_t value);
   void SetOffsetX(int32_t value);
@@ -158,6 +162,24 @@ class TNovuControl : public TNovuComponent {
   std::optional<Rect> ClipRectOnScreen() const;
   // Picture controls: the size of their picture in its own pixels.
   virtual std::optional<Point> PictureSize() const { return std::nullopt; }
+  // The zoom (256 = 100 %) and the mirroring along one axis that placement reads: what the
+  // property table answers for them. Classes that keep them in fields answer without the table.
+  virtual int32_t AxisZoom(bool vertical) const;
+  virtual bool AxisFlip(bool vertical) const;
+
+  // While a hold lasts, the control's place on the screen and the origin of its children are
+  // worked out once and read from there. For a control that meanwhile moves only its own
+  // children (an emitter stepping its particles), which cannot move it or its ancestors.
+  class PlaceHold {
+   public:
+    explicit PlaceHold(TNovuControl& control);
+    ~PlaceHold();
+    PlaceHold(const PlaceHold&) = delete;
+    PlaceHold& operator=(const PlaceHold&) = delete;
+
+   private:
+    TNovuControl* control_;  // none when an outer hold already holds it
+  };
 
   // --- drawing ---
   // Reports the visible part of the control to its base for repainting.
@@ -220,6 +242,16 @@ class TNovuControl : public TNovuComponent {
   static std::optional<size_t> EventSlot(PropId id);
 
   int32_t ScreenAxis(bool vertical) const;
+  // What Invalidate reports: the visible part of the control and the base to report it to.
+  struct DirtyArea {
+    TNovuControl* base;
+    Rect area;
+  };
+  std::optional<DirtyArea> FindDirtyArea() const;
+  void ReportDirtyArea(DirtyArea dirty) const;
+  // Where the children's positions count from along one axis: the screen position less the
+  // scroll.
+  int64_t ChildOrigin(bool vertical) const;
   std::vector<std::string> RelativeMousePosition() const;
   void PostKeyEvent(PropId id, std::span<const int32_t> keys);
   bool FocusInside() const;
@@ -251,6 +283,11 @@ class TNovuControl : public TNovuComponent {
   bool animation_paused_ = false;
   bool handle_key_ = false;
   std::unique_ptr<TNovuMotion> motion_;
+  struct HeldPlace {
+    std::array<int32_t, 2> screen;        // x, y
+    std::array<int64_t, 2> child_origin;  // x, y
+  };
+  std::optional<HeldPlace> held_;
 };
 
 }  // namespace novu

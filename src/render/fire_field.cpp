@@ -104,19 +104,31 @@ void FireField::Reset(int32_t width, int32_t height, ProcessRandom& random) {
   for (int32_t y = 0; y < height_; ++y) std::fill_n(heat_.ScanLine(y), width_, kCold);
 }
 
-void FireField::Step() {
+void FireField::SetDecay(double divisor) {
+  decay_ = FireDecayTable(divisor);
+  std::copy(decay_.begin(), decay_.end(), decay_words_.begin());
+}
+
+bool FireField::Advance() {
   const int32_t w = width_;
   const int32_t h = height_;
-  if (w == 0 || h == 0) return;
+  if (w == 0 || h == 0) return false;
   row_offset_ = row_wrap_[row_offset_ + 1];
   if ((row_offset_ & 7) == 0) column_offset_ = column_wrap_[column_offset_ + 1];
   for (int32_t y = std::max(h - 4, 0); y < h; ++y) std::fill_n(heat_.ScanLine(y), w, kHot);
   // A field of fewer than four rows is all bottom rows.
-  if (h < 4) return;
+  return h >= 4;
+}
+
+void FireField::Step() {
+  if (!Advance()) return;
+  const int32_t w = width_;
+  const FireDecay decay{decay_.data(), decay_words_.data()};
   // The noise column of cell x is the column wrap entry of (column offset + x): (that mod w)
   // kept in 8 bits. It rises by one from cell to cell between the points where it wraps, so the
-  // row is cooled in straight runs of the noise. max(value, 16) is the floor table.
-  for (int32_t y = 0; y + 2 < h; ++y) {
+  // row is cooled in straight runs of the noise. Each row reads only the rows below it, which
+  // are cooled later: the cells of a row do not depend on one another.
+  for (int32_t y = 0; y + 2 < height_; ++y) {
     uint8_t* row = heat_.ScanLine(y);
     const uint8_t* below = heat_.ScanLine(y + 1);
     const uint8_t* below2 = heat_.ScanLine(y + 2);
@@ -124,12 +136,22 @@ void FireField::Step() {
     for (int32_t x = 1; x + 1 < w;) {
       const int32_t column = (column_offset_ + x) % w;
       const int32_t run = std::min({w - column, 256 - (column & 0xFF), w - 1 - x});
-      const uint8_t* noise_at = noise + (column & 0xFF) - x;
-      for (const int32_t end = x + run; x < end; ++x) {
-        const int s = below[x - 1] + below[x + 1] + row[x] + below2[x];
-        const auto v = static_cast<uint8_t>(decay_[s] - noise_at[x]);
-        row[x] = std::max(v, kCold);
-      }
+      cooling_->cool({row + x, below + x, below2 + x, noise + (column & 0xFF), run}, decay);
+      x += run;
+    }
+  }
+}
+
+void FireField::StepReference() {
+  if (!Advance()) return;
+  const int32_t w = width_;
+  auto cell = [this](int32_t x, int32_t y) -> uint8_t& { return heat_.ScanLine(y)[x]; };
+  for (int32_t y = 0; y + 2 < height_; ++y) {
+    for (int32_t x = 1; x + 1 < w; ++x) {
+      const int s = cell(x - 1, y + 1) + cell(x + 1, y + 1) + cell(x, y) + cell(x, y + 2);
+      const size_t n = column_wrap_[column_offset_ + x] +
+                       static_cast<size_t>(row_wrap_[row_offset_ + y + 1]) * w;
+      cell(x, y) = std::max(static_cast<uint8_t>(decay_[s] - noise_[n]), kCold);
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "core/process_random.h"
 #include "render/dib_surface.h"
+#include "render/fire_cooling.h"
 
 namespace novu::render {
 
@@ -26,7 +27,7 @@ std::array<uint8_t, 1024> FireDecayTable(double divisor);
 
 class FireField {
  public:
-  static constexpr uint8_t kCold = 16;
+  static constexpr uint8_t kCold = kFireCold;
   static constexpr uint8_t kHot = 254;
   static constexpr double kInitialDivisor = 4.5;
 
@@ -35,9 +36,13 @@ class FireField {
   // noise (0 to 8 from `random`) and rebuilds the wrap tables; the offsets go back to 0. A size
   // no picture can have gives an empty field.
   void Reset(int32_t width, int32_t height, ProcessRandom& random);
-  void SetDecay(double divisor) { decay_ = FireDecayTable(divisor); }
+  void SetDecay(double divisor);
   // One step: scroll the noise, heat the bottom four rows, cool and smooth the rest upward.
   void Step();
+  // The same step cell by cell straight from the wrap tables, for checking the fast one.
+  void StepReference();
+  // The loop Step cools rows with (the best for the processor unless chosen).
+  void SetCooling(const FireCooling& cooling) { cooling_ = &cooling; }
 
   const TDIBSurface& heat() const { return heat_; }
   int32_t width() const { return width_; }
@@ -55,6 +60,11 @@ class FireField {
   int32_t row_offset_ = 0;
   int32_t column_offset_ = 0;
   std::array<uint8_t, 1024> decay_{};
+  std::array<uint32_t, 1024> decay_words_{};
+  const FireCooling* cooling_ = &BestFireCooling();
+
+  // Scrolls the noise and heats the bottom rows; false when no row is left to cool.
+  bool Advance();
 };
 
 }  // namespace novu::render

@@ -1,8 +1,11 @@
 // The cellular fire: its decay tables for the powers, the palette and its 16- and 15-bit forms,
-// and what a step does to the heat field, down to fields too small to burn.
+// what a step does to the heat field, down to fields too small to burn, and the fast step giving
+// the cell-by-cell step's field exactly.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "render/fire_field.h"
 
@@ -84,6 +87,47 @@ TEST(FireFieldTest, SmallAndEmptyFields) {
   fire.Reset(1 << 20, 1 << 20, random);  // no picture that large: an empty field
   EXPECT_EQ(fire.width() * fire.height(), 0);
   fire.Step();
+}
+
+bool SameHeat(const FireField& a, const FireField& b) {
+  for (int y = 0; y < a.height(); ++y) {
+    if (std::memcmp(a.heat().ScanLine(y), b.heat().ScanLine(y), a.width()) != 0) return false;
+  }
+  return true;
+}
+
+// Widths and heights on both sides of 256 (the wrap tables keep 8 bits, so the noise runs break
+// there), runs shorter and longer than a vector step, and enough steps for both noise offsets
+// to move and wrap.
+TEST(FireFieldTest, EveryCoolingLoopGivesTheCellByCellField) {
+  std::vector<const FireCooling*> loops = {&ScalarFireCooling()};
+  for (const FireCooling* fast : {Avx2FireCooling(), Avx512FireCooling()}) {
+    if (fast != nullptr) loops.push_back(fast);
+  }
+  struct Case {
+    int width, height, power, steps;
+  } const cases[] = {
+      {640, 480, 128, 40}, {300, 40, 255, 600}, {37, 300, 0, 520},
+      {257, 9, 60, 300},   {35, 6, 200, 90},    {3, 8, 128, 20},
+  };
+  for (const FireCooling* loop : loops) {
+    for (const Case c : cases) {
+      ProcessRandom random_a(11), random_b(11);
+      FireField fast, reference;
+      fast.SetCooling(*loop);
+      for (FireField* f : {&fast, &reference}) f->SetDecay(FireDecayDivisor(c.power));
+      fast.Reset(c.width, c.height, random_a);
+      reference.Reset(c.width, c.height, random_b);
+      for (int step = 1; step <= c.steps; ++step) {
+        fast.Step();
+        reference.StepReference();
+        if (step % 10 == 0 || step == c.steps) {
+          ASSERT_TRUE(SameHeat(fast, reference))
+              << loop->name << " " << c.width << "x" << c.height << " step " << step;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+#pragma once
+// The roundings of the particle motions, on 80-bit values, into the int32 range (NaN gives 0).
+#include <cstdint>
+
+namespace novu {
+
+// Clamped into the int32 range; NaN gives 0.
+int32_t ClampToInt(long double v);
+// Half to even, as nearbyint in the default rounding mode.
+int32_t RoundToInt(long double v);
+// Toward zero.
+int32_t TruncToInt(long double v);
+// RoundToInt(sin(q) × k) and RoundToInt(cos(q) × k) with the 80-bit sine and cosine.
+int32_t RoundSinTimes(long double q, long double k);
+int32_t RoundCosTimes(long double q, long double k);
+
+}  // namespace novu

@@ -1,0 +1,78 @@
+// The particle motions' roundings: half to even like nearbyint everywhere in the int32 range
+// and beyond it, and the sine and cosine products rounding exactly as with the 80-bit functions,
+// also for products within a hair of a half.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+#include "controls/particle_rounding.h"
+
+namespace novu {
+namespace {
+
+int32_t NearbyInt(long double v) {
+  return ClampToInt(std::nearbyint(v));
+}
+
+TEST(ParticleRoundingTest, RoundsHalfToEvenAndClamps) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  struct Case {
+    long double v;
+    int32_t rounded;
+  } const cases[] = {
+      {0.5L, 0},
+      {1.5L, 2},
+      {2.5L, 2},
+      {-0.5L, 0},
+      {-1.5L, -2},
+      {-2.5L, -2},
+      {2.4999999L, 2},
+      {-7.5000001L, -8},
+      {1e12L, INT32_MAX},
+      {-1e30L, INT32_MIN},
+      {kInf, INT32_MAX},
+      {-kInf, INT32_MIN},
+      {0x1p63L, INT32_MAX},
+      {2147483647.5L, INT32_MAX},
+      {-2147483648.5L, INT32_MIN},
+      {std::numeric_limits<long double>::quiet_NaN(), 0},
+  };
+  for (const Case c : cases) {
+    EXPECT_EQ(RoundToInt(c.v), c.rounded) << static_cast<double>(c.v);
+    EXPECT_EQ(RoundToInt(c.v), NearbyInt(c.v)) << static_cast<double>(c.v);
+  }
+  std::mt19937_64 rng(3);
+  std::uniform_real_distribution<double> any(-3e9, 3e9);
+  for (int i = 0; i < 20000; ++i) {
+    const long double v = static_cast<long double>(any(rng)) / 7;
+    ASSERT_EQ(RoundToInt(v), NearbyInt(v)) << static_cast<double>(v);
+  }
+}
+
+TEST(ParticleRoundingTest, SineAndCosineProductsRoundAsThe80BitFunctionsDo) {
+  std::mt19937_64 rng(9);
+  std::uniform_real_distribution<double> angle(-2e4, 2e4);
+  std::uniform_real_distribution<double> factor(-600, 600);
+  std::uniform_int_distribution<int> whole(-400, 400);
+  for (int i = 0; i < 20000; ++i) {
+    const long double q = static_cast<long double>(angle(rng)) / 3;
+    const long double s = std::sin(q), c = std::cos(q);
+    // Any factor, and factors putting the product on a half or within an ulp of one.
+    const long double half = whole(rng) + 0.5L;
+    for (const long double k : {static_cast<long double>(factor(rng)) / 3, half / s,
+                                std::nextafter(half / s, 0.0L), half / c}) {
+      ASSERT_EQ(RoundSinTimes(q, k), RoundToInt(std::sin(q) * k))
+          << static_cast<double>(q) << " " << static_cast<double>(k);
+      ASSERT_EQ(RoundCosTimes(q, k), RoundToInt(std::cos(q) * k))
+          << static_cast<double>(q) << " " << static_cast<double>(k);
+    }
+  }
+  for (const long double q : {1e30L, std::numeric_limits<long double>::infinity(), -0.0L}) {
+    EXPECT_EQ(RoundSinTimes(q, 3.0L), RoundToInt(std::sin(q) * 3.0L));
+  }
+}
+
+}  // namespace
+}  // namespace novu

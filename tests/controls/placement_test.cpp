@@ -1,0 +1,135 @@
+// Placement on the screen: every control class answers the zoom and mirroring that placement
+// reads as its properties do, and a parent held in place gives its moving children the screen
+// positions and the repainted rectangles it gives when not held.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "controls/novu_custom_image.h"
+#include "image_fixtures.h"
+
+namespace novu {
+namespace {
+
+using testing::ImageScene;
+
+TEST(PlacementTest, EveryControlAnswersZoomAndMirroringAsItsProperties) {
+  for (int32_t code = 1; code < kComponentTypeCount; ++code) {
+    const auto type = static_cast<ComponentType>(code);
+    if (!IsCreatableComponentType(type)) continue;
+    ImageScene s;
+    std::unique_ptr<TNovuObject> object = s.list.CreateByType(type);
+    TNovuControl* control = object != nullptr ? object->AsControl() : nullptr;
+    if (control == nullptr) continue;
+    s.list.base(0).AddChild(std::move(object));
+    control->SetBounds(3, 4, 40, 30);
+    for (const auto& [zoom_x, zoom_y, flip_h, flip_v] :
+         {std::tuple{256, 256, false, false}, std::tuple{512, 100, true, false},
+          std::tuple{0, 77, false, true}, std::tuple{-5, 300, true, true}}) {
+      control->SetProperty(PR_ZOOMX, zoom_x);
+      control->SetProperty(PR_ZOOMY, zoom_y);
+      control->SetProperty(PR_FLIPH, flip_h);
+      control->SetProperty(PR_FLIPV, flip_v);
+      for (const bool vertical : {false, true}) {
+        EXPECT_EQ(control->AxisZoom(vertical),
+                  PropAsInt(control->GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX)))
+            << code << " " << vertical;
+        EXPECT_EQ(control->AxisFlip(vertical),
+                  PropAsBool(control->GetProperty(vertical ? PR_FLIPV : PR_FLIPH)))
+            << code << " " << vertical;
+      }
+    }
+  }
+}
+
+// A scrolled tile inside a zoomed picture holds pictures that move, zoom and mirror; what they
+// report is recorded with and without a hold on the tile.
+struct Moves {
+  std::vector<Rect> repainted;
+  std::vector<Point> screen;
+};
+
+Moves MoveChildren(bool hold) {
+  ImageScene s;
+  s.store.files["a.fip"] = testing::MakeFip({testing::Solid(testing::kWhite, 6, 5)});
+  auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer");
+  outer.SetBounds(30, 20, 300, 200);
+  outer.SetProperty(PR_ZOOMX, 200);
+  auto& tile = s.Add<TNovuControl>(LT_TILE, "tile", &outer);
+  tile.SetBounds(12, 9, 250, 150);
+  tile.SetProperty(PR_SCROLLX, 7);
+  tile.SetProperty(PR_SCROLLY, -4);
+  std::vector<TNovuCustomImage*> children;
+  for (int i = 0; i < 3; ++i) {
+    auto& child = s.Add<TNovuCustomImage>(LT_IMAGES, "c" + std::to_string(i), &tile);
+    child.SetProperty(PR_SOURCE, std::string("a.fip"));
+    child.SetOffsetX(i);
+    children.push_back(&child);
+  }
+  Moves moves;
+  s.list.base(0).WatchInvalidation([&](const Rect& r) { moves.repainted.push_back(r); });
+  std::optional<TNovuControl::PlaceHold> held;
+  if (hold) held.emplace(tile);
+  for (int step = 0; step < 6; ++step) {
+    for (size_t i = 0; i < children.size(); ++i) {
+      TNovuCustomImage& c = *children[i];
+      c.SetLeft(step * 5 - static_cast<int32_t>(i) * 7);
+      c.SetTop(step * 3 + static_cast<int32_t>(i));
+      c.SetProperty(PR_ZOOMX, 256 + step * 40);
+      c.SetProperty(PR_FLIPV, step % 2 == 1);
+      moves.screen.push_back({c.ScreenX(), c.ScreenY()});
+    }
+  }
+  return moves;
+}
+
+TEST(PlacementTest, HeldParentGivesItsChildrenTheSamePlacesAndRepaints) {
+  const Moves free = MoveChildren(false);
+  const Moves held = MoveChildren(true);
+  ASSERT_FALSE(free.repainted.empty());
+  EXPECT_EQ(held.repainted, free.repainted);
+  EXPECT_EQ(held.screen, free.screen);
+}
+
+// MoveTo against SetLeft and SetTop on a picture with a child: unmoved, moved along one axis or
+// both, with and without a top, and after a motion displaced the picture.
+std::vector<Rect> Repaints(bool move_to) {
+  ImageScene s;
+  s.store.files["a.fip"] = testing::MakeFip({testing::Solid(testing::kWhite, 8, 6)});
+  auto& picture = s.Add<TNovuCustomImage>(LT_IMAGES, "p");
+  picture.SetProperty(PR_SOURCE, std::string("a.fip"));
+  picture.SetOffsetX(4);
+  auto& child = s.Add<TNovuCustomImage>(LT_IMAGES, "child", &picture);
+  child.SetProperty(PR_SOURCE, std::string("a.fip"));
+  std::vector<Rect> repainted;
+  s.list.base(0).WatchInvalidation([&](const Rect& r) { repainted.push_back(r); });
+  struct Move {
+    int32_t left;
+    std::optional<int32_t> top;
+    bool displaced;
+  } const moves[] = {
+      {10, std::nullopt, false}, {10, 20, false}, {10, 20, false}, {12, std::nullopt, false},
+      {12, 25, false},           {40, 25, true},  {40, 25, true},  {-3, 7, false},
+      {-3, std::nullopt, true}};
+  for (const Move& m : moves) {
+    if (m.displaced) picture.SetMotionDisplacement(5, 6);
+    if (move_to) {
+      picture.MoveTo(m.left, m.top);
+    } else {
+      picture.SetLeft(m.left);
+      if (m.top) picture.SetTop(*m.top);
+    }
+    repainted.push_back({picture.ScreenX(), picture.ScreenY(), child.ScreenX(), child.ScreenY()});
+  }
+  return repainted;
+}
+
+TEST(PlacementTest, MoveToRepaintsAsSetLeftAndSetTop) {
+  const std::vector<Rect> expected = Repaints(false);
+  EXPECT_GT(expected.size(), 20u);
+  EXPECT_EQ(Repaints(true), expected);
+}
+
+}  // namespace
+}  // namespace novu
