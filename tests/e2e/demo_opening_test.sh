@@ -27,11 +27,13 @@ printf '30 click 150 235 left\n' > "$work/input"
 shoot skipped 80 --input "$work/input"
 
 # For each shot: the share of the frame's pixels that differ from the first shot's, and whether
-# the frame shows the sky (each of its rows the colour of the sky left of it, at x 10).
+# the frame shows the sky (each of its rows above the water, which starts at y 282, the colour of
+# the sky left of it, at x 10).
 python3 - "$work" early later after skipped > "$work/frames" <<'PY'
 import sys
 folder, names = sys.argv[1], sys.argv[2:]
 W, x0, y0, w, h = 640, 30, 145, 240, 180
+sky_rows = 282 - y0
 def frame(name):
     shot = open(f'{folder}/{name}.rgb', 'rb').read()
     return [[shot[((y0 + y) * W + x) * 3:((y0 + y) * W + x) * 3 + 3] for x in range(x0, x0 + w)]
@@ -41,7 +43,7 @@ first, _ = frame(names[0])
 for name in names:
     pixels, sky = frame(name)
     changed = sum(a != b for row, row0 in zip(pixels, first) for a, b in zip(row, row0))
-    sky_shows = all(p == sky[y] for y, row in enumerate(pixels) for p in row)
+    sky_shows = all(p == sky[y] for y, row in enumerate(pixels[:sky_rows]) for p in row)
     print(name, round(100 * changed / (w * h)), int(sky_shows))
 PY
 while read -r name changed sky; do
