@@ -1,5 +1,6 @@
 // Writes the seed corpus of the picture-scene fuzz target into the folder given as argument:
-// small scenes of pictures, animations, tiles, boxes and a wave saved by the object list itself.
+// small scenes of pictures, animations, tiles, boxes, a wave and a sound saved by the object list
+// itself.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -62,6 +63,10 @@ int main(int argc, char** argv) {
   wave.SetProperty(PR_WAVELEN, 8);
   wave.SetProperty(PR_DELAY, 300);
   Add(list, wave, LT_IMAGES, "waved").SetProperty(PR_SOURCE, std::string("b.fip"));
+  // A sound held by a control: its newest field (the repeat position) once misaligned the rest.
+  TNovuObject& sound = box.AddChild(list.CreateByType(LT_SOUND));
+  sound.SetName("sound");
+  sound.SetProperty(PR_REPEATPOS, 1200);
   list.Update();
   WriteSeed(folder, "scene", list, kObjectLayoutVersion);
   WriteSeed(folder, "scene-as-v103", list, 103);

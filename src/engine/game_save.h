@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "objects/novu_object.h"
 #include "platform/error.h"
 
 namespace novu {
@@ -27,6 +28,8 @@ class TNovuBaseList;
 class TParamCollection;
 
 inline constexpr int32_t kGameSaveVersion = 139;
+static_assert(kGameSaveVersion == kObjectLayoutVersion,
+              "a game save writes its objects' newest records");
 inline constexpr int32_t kOldestGameSaveVersion = 107;
 // The first version holding the history formats (earlier: the default format's history only).
 // The data tables join at kFirstSaveVersionWithTables (engine/game_save_tables.h).

@@ -249,6 +249,30 @@ TEST(SavedFormFingerprint, TheMessageWindowWritesTheSameRecord) {
   EXPECT_EQ(SavedBytes(loaded), bytes);
 }
 
+// Every class the factory makes reads its own record back at the layout version a game save
+// writes, consuming exactly its bytes, and writes the same record again: a field written but
+// read only by later versions would leave the rest of the save misaligned.
+TEST(SavedFormFingerprint, EveryClassReadsItsOwnRecordBackAtTheNewestLayout) {
+  for (int type = 0; type < 256; ++type) {
+    ImageScene s;
+    std::unique_ptr<TNovuObject> created = s.list.CreateByType(static_cast<uint8_t>(type));
+    if (created == nullptr) continue;
+    SCOPED_TRACE(type);
+    const std::string bytes = SavedBytes(*created);
+    std::unique_ptr<TNovuObject> copy = s.list.CreateByType(static_cast<uint8_t>(type));
+    TNovuObject& loaded = *copy;
+    if (loaded.AsControl() != nullptr) {
+      s.list.base(0).AddChild(std::move(copy));
+    } else {
+      s.list.AdoptRoot(std::move(copy));
+    }
+    BinaryReader in(bytes);
+    loaded.LoadFromStream(in, ObjectLoadContext{kObjectLayoutVersion});
+    EXPECT_TRUE(in.AtEnd()) << in.remaining() << " bytes left unread";
+    EXPECT_EQ(SavedBytes(loaded), bytes);
+  }
+}
+
 // A value of the property's type that differs from every initial value.
 PropValue SampleValue(const PropertyInfo& row) {
   switch (row.type) {

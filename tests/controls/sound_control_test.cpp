@@ -223,7 +223,7 @@ TEST(SoundControlTest, SavedOneShotsResumeOnlyWhenLongEnough) {
     s.SaveToStream(out);
     TNovuSound& loaded = rig.list.Add<TNovuSound>(rig.service.get());
     BinaryReader in(out.bytes());
-    loaded.LoadFromStream(in, ObjectLoadContext{kObjectLayoutVersion + 10});
+    loaded.LoadFromStream(in, ObjectLoadContext{kObjectLayoutVersion});
     EXPECT_TRUE(in.AtEnd()) << c.source;
     EXPECT_EQ(loaded.source(), c.source);
     EXPECT_EQ(loaded.item() != nullptr, c.resumes) << c.source;
