@@ -25,3 +25,6 @@ seed wma 2 "$work/tone.wma"
 # A Cryo APC header asking for a 1.3 GHz rate: the resampler once built gigabytes of filter tables.
 { printf '\x02CRYO_APC1.20\xe8\x03\x00\x00\xee\x6c\xfe\x4d'; printf '\x00%.0s' $(seq 8)
   printf '\x01\x00\x00\x00'; head -c 256 /dev/zero | tr '\0' '\x5a'; } > "$corpus/apc-absurd-rate"
+# The same header at 1 Hz: 2.7 KB of samples once decoded to gigabytes at the mixer's rate.
+{ printf '\x02CRYO_APC1.20\xe8\x03\x00\x00\x01\x00\x00\x00'; printf '\x00%.0s' $(seq 8)
+  printf '\x01\x00\x00\x00'; head -c 2747 /dev/zero | tr '\0' '\x78'; } > "$corpus/apc-one-hertz"

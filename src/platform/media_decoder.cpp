@@ -17,10 +17,13 @@ extern "C" {
 namespace novu::platform {
 namespace {
 
-// A decoded stream larger than this is refused rather than exhausting memory.
-constexpr int64_t kMaxDecodedBytes = int64_t{1} << 31;
+// A decoded stream larger than this (about 25 minutes of 44.1 kHz stereo) is refused rather
+// than exhausting memory: a few damaged bytes can describe hours of sound.
+constexpr size_t kMaxDecodedBytes = size_t{256} << 20;
 // Studio recordings go up to 384 kHz and 7.1 sound has 8 channels; beyond these a header is
-// damaged.
+// damaged. Below 1 kHz nothing audible is left, and a rate of a few hertz resampled to the
+// mixer's rate would turn every byte of the file into megabytes.
+constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384000;
 constexpr int kMaxChannels = 32;
 
@@ -121,7 +124,8 @@ class MediaDecoding {
     }
     // The rate and channel count come from the file's header: a damaged one can ask for a
     // rate of a gigahertz, and the resampler would then build filter tables of gigabytes.
-    if (s_.codec->sample_rate > kMaxSampleRate || s_.codec->ch_layout.nb_channels > kMaxChannels) {
+    if (s_.codec->sample_rate < kMinSampleRate || s_.codec->sample_rate > kMaxSampleRate ||
+        s_.codec->ch_layout.nb_channels > kMaxChannels) {
       error = "the audio stream's rate or channel count is out of range";
       return false;
     }
@@ -164,14 +168,23 @@ class MediaDecoding {
     if (capacity <= 0) return true;
     const size_t frame_bytes = static_cast<size_t>(out_format_.BytesPerFrame());
     const size_t old = pcm_.size();
-    if (static_cast<int64_t>(old + capacity * frame_bytes) > kMaxDecodedBytes) return false;
-    pcm_.resize(old + capacity * frame_bytes);
+    const size_t needed = old + static_cast<size_t>(capacity) * frame_bytes;
+    if (needed > kMaxDecodedBytes) return false;
+    Reserve(needed);
+    pcm_.resize(needed);
     uint8_t* out = pcm_.data() + old;
     const int got = swr_convert(s_.resampler, &out, capacity,
                                 frame ? const_cast<const uint8_t**>(frame->extended_data) : nullptr,
                                 in_samples);
     pcm_.resize(old + static_cast<size_t>(std::max(got, 0)) * frame_bytes);
     return got >= 0;
+  }
+
+  // Grows the buffer geometrically but never past the ceiling, so a stream near it does not
+  // briefly hold twice the ceiling while the buffer moves.
+  void Reserve(size_t needed) {
+    if (needed <= pcm_.capacity()) return;
+    pcm_.reserve(std::min(std::max(needed, 2 * pcm_.capacity()), kMaxDecodedBytes));
   }
 
   bool ReceiveFrames() {

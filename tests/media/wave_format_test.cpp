@@ -107,7 +107,8 @@ TEST(WaveItemTest, MillisecondsBytesAndVolumes) {
   for (const auto& v : volumes) EXPECT_EQ(LevelToBufferVolume(v.level), v.volume) << v.level;
 }
 
-// A sound header asking for a gigahertz rate once made the resampler allocate two gigabytes.
+// A sound header asking for a gigahertz rate once made the resampler allocate two gigabytes; one
+// asking for 1 Hz turned 2.7 KB of samples into gigabytes resampled to the mixer's rate.
 TEST(MediaDecoderTest, AHeaderWithAnAbsurdRateIsRefusedBeforeAnythingIsAllocated) {
   auto apc = [](uint32_t rate) {
     BinaryWriter w;
@@ -120,16 +121,20 @@ TEST(MediaDecoderTest, AHeaderWithAnAbsurdRateIsRefusedBeforeAnythingIsAllocated
     for (int i = 0; i < 256; ++i) w.U8(static_cast<uint8_t>(i * 37));
     return w.bytes();
   };
-  try {
-    OpenSoundDecoder(std::make_unique<testing::MemorySource>(apc(1308623342)),
-                     SoundContainer::kWindowsMedia);
-    FAIL() << "the damaged header was accepted";
-  } catch (const NovuError& e) {
-    EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+  for (const uint32_t rate : {1308623342u, 384001u, 1u, 999u}) {
+    try {
+      OpenSoundDecoder(std::make_unique<testing::MemorySource>(apc(rate)),
+                       SoundContainer::kWindowsMedia);
+      ADD_FAILURE() << "the damaged header was accepted: " << rate << " Hz";
+    } catch (const NovuError& e) {
+      EXPECT_NE(std::string(e.what()).find("out of range"), std::string::npos) << e.what();
+    }
   }
-  EXPECT_NO_THROW(OpenSoundDecoder(std::make_unique<testing::MemorySource>(apc(22050)),
-                                   SoundContainer::kWindowsMedia))
-      << "the same file at a sane rate decodes";
+  for (const uint32_t rate : {1000u, 22050u, 384000u}) {
+    EXPECT_NO_THROW(OpenSoundDecoder(std::make_unique<testing::MemorySource>(apc(rate)),
+                                     SoundContainer::kWindowsMedia))
+        << "the same file at " << rate << " Hz decodes";
+  }
 }
 
 }  // namespace
