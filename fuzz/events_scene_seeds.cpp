@@ -105,5 +105,11 @@ int main(int argc, char** argv) {
   rename.SetDuration(30);
   WriteSeed(folder, "motion-renames-base", renaming.list, kObjectLayoutVersion);
   WriteHexSeed(folder, "resave-renamed-base", kRenamedBaseScene);
+
+  // Base 1 shown, an event from base 0 queued: the sender stays base 0 after a load.
+  fuzz::TimedScene flipped;
+  flipped.list.SetActiveBase(1, 0, false, false, 0, 0);
+  flipped.list.base(0).PostEvent("page.nsb:click", {}, PR_ONLBTNUP);
+  WriteSeed(folder, "event-from-the-hidden-base", flipped.list, kObjectLayoutVersion);
   return 0;
 }

@@ -40,11 +40,10 @@ void LoadEventQueue(ScriptEventQueue& queue, const TNovuBaseList& objects, Binar
       ScriptEvent event;
       event.handler = in.String();
       const std::string sender = in.String();
-      if (!sender.empty()) {
-        if (const TNovuObject* object = objects.FindComponent(sender)) {
-          event.object = object;
-          event.sender = sender;
-        }
+      // The saver wrote the sender's own name: base 0 stays base 0 whichever base is shown.
+      if (const TNovuObject* object = objects.FindSavedSender(sender)) {
+        event.object = object;
+        event.sender = sender;
       }
       event.kind = in.U8();
       event.level = version >= kLevelWordVersion ? in.I32() : (in.U8() != 0 ? 1 : 0);

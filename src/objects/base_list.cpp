@@ -268,6 +268,10 @@ TNovuObject* TNovuBaseList::FindComponent(std::string_view name) const {
   return FindLive(name, false);
 }
 
+TNovuObject* TNovuBaseList::FindSavedSender(std::string_view name) const {
+  return name.empty() ? nullptr : FindLive(name, false);
+}
+
 TNovuControl* TNovuBaseList::FindControl(std::string_view name) const {
   if (name.empty()) return bases_[active_].get();
   if (name == kInactiveBaseName) return bases_[1 - active_].get();
@@ -583,10 +587,7 @@ void TNovuBaseList::LoadEvents(BinaryReader& in, int32_t version) {
   for (size_t i = 0; i < count; ++i) {
     MemoryEventQueue::Entry entry;
     entry.handler = in.String();
-    const std::string sender = in.String();
-    // The saver wrote the sender's own name, or nothing for a sender that was gone: no
-    // stand-in names here (an empty name is not the active base, a base's name is that base).
-    entry.sender = sender.empty() ? nullptr : FindLive(sender, false);
+    entry.sender = FindSavedSender(in.String());
     entry.event_id = in.U8();
     entry.level = version >= kEventLevelWordVersion ? in.I32() : (in.U8() != 0 ? 1 : 0);
     const size_t arguments = in.Count(4, kMaxEventArguments);

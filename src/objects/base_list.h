@@ -90,6 +90,9 @@ class TNovuBaseList final : public ObjectList {
   // Components by name: the empty name and 0x01 "BASE0" give the active base, 0x01 and
   // 0x01 "BASE1" the inactive one.
   TNovuObject* FindComponent(std::string_view name) const;
+  // The sender a saved event names: the object whose own name it is (a base's name is that
+  // base, whichever one is shown); none for the empty name of a sender that was gone.
+  TNovuObject* FindSavedSender(std::string_view name) const;
   // The registry index, -1 when the object is gone.
   int32_t IndexOf(const TNovuObject* object) const;
   // Appends the names of registered objects (of `type` unless 0; children of `owner` unless

@@ -81,6 +81,27 @@ TEST(EventQueueStream, RunningEntryKeepsItsLevelSoTheEventIsNotQueuedTwice) {
   EXPECT_EQ(loaded.events.size(), 2u);
 }
 
+// Base 0 was once read back as the shown base, so with base 1 shown a handler's @Sender
+// changed screens across a save and the scene saved again differed.
+TEST(EventQueueStream, ABaseSenderComesBackAsThatBaseWhicheverIsShown) {
+  for (const int32_t shown : {0, 1}) {
+    QueuedScene scene;
+    scene.list.SetActiveBase(shown, 0, false, false, 0, 0);
+    scene.events.PostEvent(&scene.list.base(0), "b0.nsb", {}, PR_ONLBTNUP);
+    scene.events.PostEvent(&scene.list.base(1), "b1.nsb", {}, PR_ONLBTNUP);
+    const std::vector<uint8_t> saved = scene.Save();
+
+    QueuedScene loaded;
+    BinaryReader in(saved);
+    loaded.list.LoadFromStream(in, kObjectLayoutVersion);
+    ASSERT_EQ(loaded.events.size(), 2u) << shown;
+    EXPECT_EQ(loaded.list.active_index(), shown);
+    EXPECT_EQ(loaded.events.entries()[0].object, &loaded.list.base(0)) << shown;
+    EXPECT_EQ(loaded.events.entries()[1].object, &loaded.list.base(1)) << shown;
+    EXPECT_EQ(loaded.Save(), saved) << shown;
+  }
+}
+
 TEST(EventQueueStream, OldSavesKeepTheLevelInOneByte) {
   struct Case {
     uint8_t stored;
