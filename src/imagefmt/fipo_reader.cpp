@@ -1,5 +1,6 @@
 // Reading layered image files into TFipoFrameList: frames, layers, the raw layouts, and the
 // composition of each frame's visible layers into its picture.
+#include <limits>
 #include <string>
 
 #include "imagefmt/fipo_frame_list.h"
@@ -18,9 +19,13 @@ constexpr size_t kMinFrameBytes = 4 + 4 + 4 + 1 + 4 + 4 + 4 + 4 + 4;
 constexpr size_t kMinLayerBytes = 8 + 1 + 4 + 4 + 4 + 4;
 constexpr size_t kRectBytes = 16;
 
+// The bytes of a picture of positive size; a size no 64-bit count holds gives the largest one.
 int64_t PictureBytes(int32_t width, int32_t height, int depth) {
   const int storage = render::PixelFormat::ForDepth(depth).storage_bits;
   const int64_t stride = ((int64_t{width} * storage + 31) / 32) * 4;
+  if (height > 0 && stride > std::numeric_limits<int64_t>::max() / height) {
+    return std::numeric_limits<int64_t>::max();
+  }
   return stride * height;
 }
 

@@ -554,6 +554,14 @@ TEST(FipoReader, MalformedFilesAreRejectedWithAnError) {
                 })
              .Build();
        }},
+      {"row bytes times height overflows 64 bits", "too large",
+       [] {
+         return WithFrame([](FixtureFrame& fr) {
+                  fr.width = 2000000000;
+                  fr.height = 2000000000;
+                })
+             .Build();
+       }},
       {"layer count beyond the data", "does not fit",
        [] { return WithFrame([](FixtureFrame& fr) { fr.layer_count = 5000000; }).Build(); }},
       {"pixel data shorter than the picture", "end too early",
