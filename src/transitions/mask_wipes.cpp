@@ -204,7 +204,7 @@ bool TWipeShadow::UpdateMask() {
 // ---- pies ----
 
 double PieStartAngle(int32_t degrees) {
-  return degrees * 2 * kPi / 360 - kPi / 2;
+  return static_cast<double>(degrees) * 2 * kPi / 360 - kPi / 2;
 }
 
 namespace {

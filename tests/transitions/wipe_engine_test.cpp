@@ -394,14 +394,20 @@ TEST(WipeMendTest, TheRippleProfileIsFlatOnTinyScreens) {
 }
 
 TEST(WipeMendTest, HugeScriptParametersNeitherOverflowNorAllocateWithoutBound) {
-  // Progress ranges built from parameters near 2^31 times elapsed times near 2^31.
+  // Progress ranges built from parameters near 2^31 times elapsed times near 2^31; pies
+  // starting at angles near 2^31 degrees.
   struct Case {
     int32_t kind, p0, p1;
   };
-  const Case table[] = {
-      {WP_BLINDH, 2'000'000'000, 2'000'000'000},   {WP_BLINDV, 2'000'000'000, 1},
-      {WP_CURTAINH, 2'000'000'000, 2'000'000'000}, {WP_CURTAINV, 7, 2'000'000'000},
-      {WP_GRID, 2'000'000'000, 2'000'000'000},     {WP_CRACK, 16, 2'000'000'000}};
+  const Case table[] = {{WP_BLINDH, 2'000'000'000, 2'000'000'000},
+                        {WP_BLINDV, 2'000'000'000, 1},
+                        {WP_CURTAINH, 2'000'000'000, 2'000'000'000},
+                        {WP_CURTAINV, 7, 2'000'000'000},
+                        {WP_GRID, 2'000'000'000, 2'000'000'000},
+                        {WP_CRACK, 16, 2'000'000'000},
+                        {WP_CLOCKHAND, 2'147'357'596, 0},
+                        {WP_FAN, -2'147'483'647, 0},
+                        {WP_WFAN, 2'147'483'647, 0}};
   for (const Case& c : table) {
     FlatScene s;
     auto wipe = Start(c.kind, s, 2'000'000'000);
