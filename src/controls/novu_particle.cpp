@@ -99,7 +99,7 @@ void TNovuParticleImages::Step(int64_t n) {
       std::optional<int32_t> new_top;
       s_ += steps * p0;
       if (s_ >= 1) {
-        const long double whole = std::trunc(s_);
+        const long double whole = Trunc(s_);
         new_top = ClampToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
       }
@@ -121,7 +121,7 @@ void TNovuParticleImages::Step(int64_t n) {
     case PM_FLUFF:
       a_ += steps * p1;
       s_ += steps;
-      MoveTo(TruncToInt(a_), ClampToInt(y0_ - std::trunc(p0 * s_ * s_)));
+      MoveTo(TruncToInt(a_), ClampToInt(y0_ - Trunc(p0 * s_ * s_)));
       if (!finished_) {
         finished_ = p1 >= 0 ? LocalX() >= ParentWidth() || LocalY() + height() < 0
                             : LocalX() + width() < 0 || LocalY() + height() < 0;

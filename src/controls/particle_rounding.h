@@ -4,6 +4,10 @@
 
 namespace novu {
 
+// std::trunc and std::floor on 80-bit values, the same to the bit, without the library's
+// switching of the x87 rounding mode for values below 2^63.
+long double Trunc(long double v);
+long double Floor(long double v);
 // Clamped into the int32 range; NaN gives 0.
 int32_t ClampToInt(long double v);
 // Half to even, as nearbyint in the default rounding mode.

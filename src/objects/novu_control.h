@@ -230,6 +230,8 @@ class TNovuControl : public TNovuComponent {
   virtual void ClipChanged();
   // The screen area a descendant's change of `area` touches once this control has drawn it.
   virtual Rect ChildDirtyArea(const Rect& area) const { return area; }
+  // True for a control whose ChildDirtyArea is not the area itself.
+  virtual bool WidensChildDirtyArea() const { return false; }
   void ResolveNameClash(TNovuObject& other) override;
   void PriorityChanged() override;
 
@@ -247,8 +249,9 @@ class TNovuControl : public TNovuComponent {
     TNovuControl* base;
     Rect area;
   };
-  std::optional<DirtyArea> FindDirtyArea() const;
-  void ReportDirtyArea(DirtyArea dirty) const;
+  // False when there is nothing to report; `dirty` is then left as it was.
+  bool FindDirtyArea(DirtyArea& dirty) const;
+  void ReportDirtyArea(const DirtyArea& dirty) const;
   // Where the children's positions count from along one axis: the screen position less the
   // scroll.
   int64_t ChildOrigin(bool vertical) const;
@@ -283,10 +286,19 @@ class TNovuControl : public TNovuComponent {
   bool animation_paused_ = false;
   bool handle_key_ = false;
   std::unique_ptr<TNovuMotion> motion_;
+  // What a hold keeps: the control's place, and what its children's repaints need of it (its
+  // base, its bounds, and whether it or an ancestor widens their dirty areas).
   struct HeldPlace {
     std::array<int32_t, 2> screen;        // x, y
     std::array<int64_t, 2> child_origin;  // x, y
+    Rect bounds;
+    TNovuControl* base;
+    bool widens_child_areas;
   };
+  // The hold on this control's holder, if there is one.
+  const HeldPlace* HolderPlace() const {
+    return holder_ != nullptr && holder_->held_ ? &*holder_->held_ : nullptr;
+  }
   std::optional<HeldPlace> held_;
 };
 

@@ -3,9 +3,12 @@
 // also for products within a hair of a half.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "controls/particle_rounding.h"
 
@@ -48,6 +51,71 @@ TEST(ParticleRoundingTest, RoundsHalfToEvenAndClamps) {
   for (int i = 0; i < 20000; ++i) {
     const long double v = static_cast<long double>(any(rng)) / 7;
     ASSERT_EQ(RoundToInt(v), NearbyInt(v)) << static_cast<double>(v);
+  }
+}
+
+// The same value to the bit, the sign of a zero included, or both NaN.
+::testing::AssertionResult SameValue(long double got, long double want) {
+  if ((std::isnan(got) && std::isnan(want)) ||
+      (got == want && std::signbit(got) == std::signbit(want))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << static_cast<double>(got) << " against " << static_cast<double>(want);
+}
+
+// The int32 conversion the roundings stand for: toward zero, clamped, NaN as 0.
+int32_t CastClamped(long double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -2147483648.0L, 2147483647.0L));
+}
+
+TEST(ParticleRoundingTest, TruncFloorAndClampMatchTheLibraryAndTheCast) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  constexpr long double kBelow63 = 0x1p63L - 0.5L;
+  const long double edges[] = {0.0L,
+                               -0.0L,
+                               0.25L,
+                               -0.25L,
+                               0.5L,
+                               -0.5L,
+                               0.75L,
+                               -0.75L,
+                               1.0L,
+                               -1.0L,
+                               2.5L,
+                               -2.5L,
+                               3.5L,
+                               -3.5L,
+                               1e-300L,
+                               -1e-300L,
+                               kBelow63,
+                               -kBelow63,
+                               0x1p63L,
+                               -0x1p63L,
+                               0x1p64L + 2,
+                               1e30L,
+                               kInf,
+                               -kInf,
+                               2147483647.75L,
+                               -2147483648.75L,
+                               std::nextafter(1.0L, 0.0L),
+                               std::nextafter(-1.0L, 0.0L),
+                               std::nextafter(0x1p62L, 0.0L),
+                               -std::nextafter(0x1p62L, 0.0L),
+                               std::numeric_limits<long double>::quiet_NaN()};
+  std::vector<long double> values(std::begin(edges), std::end(edges));
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-8, 70);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::ldexp(static_cast<long double>(unit(rng)) / 3, exponent(rng)));
+  }
+  for (const long double v : values) {
+    ASSERT_TRUE(SameValue(Trunc(v), std::trunc(v))) << "trunc " << static_cast<double>(v);
+    ASSERT_TRUE(SameValue(Floor(v), std::floor(v))) << "floor " << static_cast<double>(v);
+    ASSERT_EQ(ClampToInt(v), CastClamped(v)) << static_cast<double>(v);
+    ASSERT_EQ(TruncToInt(v), CastClamped(v)) << static_cast<double>(v);
   }
 }
 
