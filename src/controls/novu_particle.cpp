@@ -95,7 +95,7 @@ void TNovuParticleImages::Step(int64_t n) {
   switch (kind_) {
     case PM_SNOW: {
       q_ += w_ * steps;
-      const int32_t left = RoundSinTimes(q_, p1 + r_) + x0_;
+      const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
       std::optional<int32_t> new_top;
       s_ += steps * p0;
       if (s_ >= 1) {

@@ -31,8 +31,9 @@ int32_t WholeToInt(long double whole) {
 // round(f(q) × k) with f the 80-bit function `exact`. The double function `quick` is within a
 // few units in its last place of it, so the two products differ by less than `slack`; only a
 // product that close to a half can round differently, and there the 80-bit function decides.
-int32_t RoundTimes(long double (*exact)(long double), double (*quick)(double), long double q,
-                   long double k) {
+// `margin` receives how far the 80-bit product is at least from a half (0 when not known).
+template <class Exact, class Quick>
+int32_t RoundTimes(Exact exact, Quick quick, long double q, long double k, long double& margin) {
   const long double product = static_cast<long double>(quick(static_cast<double>(q))) * k;
   if (std::fabs(product) < 0x1p40L) {
     const long double slack = (std::fabs(k) + 1) * (std::fabs(q) * 0x1p-52L + 0x1p-50L);
@@ -40,9 +41,24 @@ int32_t RoundTimes(long double (*exact)(long double), double (*quick)(double), l
     // 2^40 every step of it is exact.
     const long double nearest =
         product >= 0 ? NearestPositive(product) : -NearestPositive(-product);
-    if (0.5L - std::fabs(product - nearest) > slack) return WholeToInt(nearest);
+    margin = 0.5L - std::fabs(product - nearest) - slack;
+    if (margin > 0) return WholeToInt(nearest);
   }
+  margin = 0;
   return RoundToInt(exact(q) * k);
+}
+
+long double Sin80(long double x) {
+  return std::sin(x);
+}
+double Sin64(double x) {
+  return std::sin(x);
+}
+long double Cos80(long double x) {
+  return std::cos(x);
+}
+double Cos64(double x) {
+  return std::cos(x);
 }
 
 }  // namespace
@@ -79,13 +95,28 @@ int32_t TruncToInt(long double v) {
 }
 
 int32_t RoundSinTimes(long double q, long double k) {
-  return RoundTimes([](long double x) { return std::sin(x); }, [](double x) { return std::sin(x); },
-                    q, k);
+  long double margin;
+  return RoundTimes(Sin80, Sin64, q, k, margin);
 }
 
 int32_t RoundCosTimes(long double q, long double k) {
-  return RoundTimes([](long double x) { return std::cos(x); }, [](double x) { return std::cos(x); },
-                    q, k);
+  long double margin;
+  return RoundTimes(Cos80, Cos64, q, k, margin);
+}
+
+// The 80-bit sine moves by at most the distance its argument moves (give or take a unit in its
+// last place), so the product moves by at most |k| times that: while that stays below the
+// margin, the product cannot have crossed a half. The reach is rounded generously upwards.
+int32_t SinTimesRounder::Round(long double q, long double k) {
+  if (margin_ > 0 && k == k_) {
+    const long double scale = std::fabs(k);
+    const long double reach = scale * std::fabs(q - q_) * (1 + 0x1p-50L) + (scale + 1) * 0x1p-50L;
+    if (reach < margin_) return value_;
+  }
+  value_ = RoundTimes(Sin80, Sin64, q, k, margin_);
+  q_ = q;
+  k_ = k;
+  return value_;
 }
 
 }  // namespace novu

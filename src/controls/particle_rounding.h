@@ -18,4 +18,17 @@ int32_t TruncToInt(long double v);
 int32_t RoundSinTimes(long double q, long double k);
 int32_t RoundCosTimes(long double q, long double k);
 
+// RoundSinTimes for an argument that moves a little at a time (a snow particle's sway): the
+// last result is given again, without a sine, while the argument cannot have moved the product
+// across a half.
+class SinTimesRounder {
+ public:
+  int32_t Round(long double q, long double k);
+
+ private:
+  long double q_ = 0, k_ = 0;
+  long double margin_ = 0;  // how far the last product was from a half; 0: nothing kept
+  int32_t value_ = 0;
+};
+
 }  // namespace novu

@@ -504,9 +504,11 @@ void TNovuControl::RestoreSurfaces() {
 bool TNovuControl::FindDirtyArea(DirtyArea& dirty) const {
   if (!visible_) return false;
   const HeldPlace* held_holder = HolderPlace();
-  TNovuControl* base = held_holder != nullptr ? held_holder->base : GetBase();
-  if (base == nullptr) return false;
-  Rect area = GetBoundsRect();
+  dirty.base = held_holder != nullptr ? held_holder->base : GetBase();
+  if (dirty.base == nullptr) return false;
+  // Built in place: a copy of the rectangle costs more than the rest of the work here.
+  Rect& area = dirty.area;
+  area = GetBoundsRect();
   if (holder_ != nullptr &&
       !Overlap(area, held_holder != nullptr ? held_holder->bounds : holder_->GetBoundsRect())) {
     return false;
@@ -515,8 +517,6 @@ bool TNovuControl::FindDirtyArea(DirtyArea& dirty) const {
     area = Intersect(area, *ClipRectOnScreen());
     if (area.IsEmpty()) return false;
   }
-  dirty.base = base;
-  dirty.area = area;
   return true;
 }
 

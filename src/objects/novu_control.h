@@ -249,7 +249,7 @@ class TNovuControl : public TNovuComponent {
     TNovuControl* base;
     Rect area;
   };
-  // False when there is nothing to report; `dirty` is then left as it was.
+  // False when there is nothing to report (`dirty` then holds nothing of use).
   bool FindDirtyArea(DirtyArea& dirty) const;
   void ReportDirtyArea(const DirtyArea& dirty) const;
   // Where the children's positions count from along one axis: the screen position less the

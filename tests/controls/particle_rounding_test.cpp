@@ -142,5 +142,44 @@ TEST(ParticleRoundingTest, SineAndCosineProductsRoundAsThe80BitFunctionsDo) {
   }
 }
 
+// A swaying particle's arguments: small steps either way, now and then a jump, the factor
+// changing now and then, and factors that put a product on a half or a hair beside one. Every
+// kept result must be the one the 80-bit sine gives.
+TEST(ParticleRoundingTest, KeptSineProductsAreTheOnesThe80BitFunctionGives) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> step(0.02, 0.04);
+  std::uniform_real_distribution<double> factor(0.5, 40);
+  std::uniform_int_distribution<int> chance(0, 99);
+  SinTimesRounder rounder;
+  long double q = 0;
+  long double k = 3;
+  for (int i = 0; i < 200000; ++i) {
+    const int roll = chance(rng);
+    if (roll == 0) {
+      k = static_cast<long double>(factor(rng)) / 7;
+    } else if (roll == 1) {
+      // The product of the next step lands on a half, or a unit in the last place beside it.
+      const long double next = q + 0.03L;
+      const long double half = std::floor(std::sin(next) * k) + 0.5L;
+      k = half / std::sin(next);
+      if (chance(rng) < 50) k = std::nextafter(k, 0.0L);
+    } else if (roll == 2) {
+      q += static_cast<long double>(step(rng)) * 1000;
+    }
+    const long double moved = roll == 1 ? 0.03L : static_cast<long double>(step(rng));
+    q += chance(rng) < 80 ? moved : -moved;
+    const int32_t expected = RoundToInt(std::sin(q) * k);
+    const int32_t fresh = RoundSinTimes(q, k);
+    ASSERT_EQ(fresh, expected) << i;
+    ASSERT_EQ(rounder.Round(q, k), expected)
+        << i << " " << static_cast<double>(q) << " " << static_cast<double>(k);
+  }
+  // Far arguments, infinities and NaN take the full path and keep nothing.
+  for (const long double far : {1e30L, std::numeric_limits<long double>::infinity(),
+                                std::numeric_limits<long double>::quiet_NaN(), 0.5L}) {
+    EXPECT_EQ(rounder.Round(far, 3.0L), RoundToInt(std::sin(far) * 3.0L));
+  }
+}
+
 }  // namespace
 }  // namespace novu
