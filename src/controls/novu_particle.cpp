@@ -94,13 +94,14 @@ void TNovuParticleImages::Step(int64_t n) {
   auto& [p0, p1, p2] = p_;
   switch (kind_) {
     case PM_SNOW: {
-      q_ += w_ * steps;
+      // A single step (the usual case) adds the rates themselves: the product with 1.
+      q_ += n == 1 ? w_ : w_ * steps;
       const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
       std::optional<int32_t> new_top;
-      s_ += steps * p0;
+      s_ += n == 1 ? p0 : steps * p0;
       if (s_ >= 1) {
         const long double whole = Trunc(s_);
-        new_top = ClampToInt(static_cast<long double>(top()) + whole);
+        new_top = ClampWholeToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
       }
       MoveTo(left, new_top);

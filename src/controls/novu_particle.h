@@ -68,14 +68,16 @@ class TNovuParticleImages final : public TNovuCustomImages {
   int32_t ParentHeight() const;
   long double Unit();
 
-  TNovuParticle* emitter_;
+  // What every step reads comes first.
   uint8_t kind_ = PM_NONE;
-  std::array<long double, 3> p_{};
-  int64_t total_ms_ = 0;
-  int32_t x0_ = 0, y0_ = 0;
-  long double a_ = 0, s_ = 0, r_ = 0, w_ = 0, q_ = 0, d_ = 0, m_ = 0;
-  SinTimesRounder sway_;
   bool finished_ = false;
+  int32_t x0_ = 0, y0_ = 0;
+  int64_t total_ms_ = 0;
+  std::array<long double, 3> p_{};
+  long double q_ = 0, w_ = 0, r_ = 0, s_ = 0;
+  SinTimesRounder sway_;
+  long double a_ = 0, d_ = 0, m_ = 0;
+  TNovuParticle* emitter_;
 };
 
 class TNovuParticle final : public TNovuControl {

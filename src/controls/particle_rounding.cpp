@@ -85,6 +85,10 @@ int32_t ClampToInt(long double v) {
   return WholeToInt(Trunc(v));
 }
 
+int32_t ClampWholeToInt(long double whole) {
+  return WholeToInt(whole);
+}
+
 int32_t RoundToInt(long double v) {
   if (!(std::fabs(v) < kNoFraction)) return ClampToInt(std::nearbyint(v));
   return WholeToInt(v >= 0 ? NearestPositive(v) : -NearestPositive(-v));
@@ -104,15 +108,7 @@ int32_t RoundCosTimes(long double q, long double k) {
   return RoundTimes(Cos80, Cos64, q, k, margin);
 }
 
-// The 80-bit sine moves by at most the distance its argument moves (give or take a unit in its
-// last place), so the product moves by at most |k| times that: while that stays below the
-// margin, the product cannot have crossed a half. The reach is rounded generously upwards.
-int32_t SinTimesRounder::Round(long double q, long double k) {
-  if (margin_ > 0 && k == k_) {
-    const long double scale = std::fabs(k);
-    const long double reach = scale * std::fabs(q - q_) * (1 + 0x1p-50L) + (scale + 1) * 0x1p-50L;
-    if (reach < margin_) return value_;
-  }
+int32_t SinTimesRounder::Refresh(long double q, long double k) {
   value_ = RoundTimes(Sin80, Sin64, q, k, margin_);
   q_ = q;
   k_ = k;

@@ -270,15 +270,15 @@ class TNovuControl : public TNovuComponent {
   void SaveChildren(BinaryWriter& out) const;
   void LoadChildren(BinaryReader& in, const ObjectLoadContext& context);
 
+  // What placing and repainting read comes first, together; the event labels and the cursor
+  // are rarely read and come last.
   int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int32_t offset_x_ = 0, offset_y_ = 0;
   bool visible_ = true;
   int32_t color_ = 0;
   std::vector<std::unique_ptr<TNovuObject>> children_;
   Rect picture_rect_{0, 0, 1, 1};
-  std::array<std::string, kEventLabelIds.size()> event_labels_;
   uint8_t mouse_mode_ = IM_NONE;
-  std::string cursor_;
   bool pos_zoomed_ = false;
   int32_t clip_left_ = 0, clip_top_ = 0, clip_width_ = 0, clip_height_ = 0;
   int32_t motion_x_ = 0, motion_y_ = 0;
@@ -300,6 +300,8 @@ class TNovuControl : public TNovuComponent {
     return holder_ != nullptr && holder_->held_ ? &*holder_->held_ : nullptr;
   }
   std::optional<HeldPlace> held_;
+  std::array<std::string, kEventLabelIds.size()> event_labels_;
+  std::string cursor_;
 };
 
 }  // namespace novu
