@@ -379,12 +379,9 @@ bool TNovuControl::IsInputActive() const {
 
 // --- position ---
 
-int32_t TNovuControl::AxisZoom(bool vertical) const {
-  return PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
-}
-
-bool TNovuControl::AxisFlip(bool vertical) const {
-  return PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+TNovuControl::AxisLook TNovuControl::AxisPlacement(bool vertical) const {
+  return {PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX)),
+          PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH))};
 }
 
 TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
@@ -415,8 +412,9 @@ int64_t TNovuControl::ChildOrigin(bool vertical) const {
 
 int32_t TNovuControl::ScreenAxis(bool vertical) const {
   if (held_) return held_->screen[vertical];
-  const int64_t zoom = AxisZoom(vertical);
-  const bool flip = AxisFlip(vertical);
+  const AxisLook look = AxisPlacement(vertical);
+  const int64_t zoom = look.zoom;
+  const bool flip = look.flip;
   const int64_t position = vertical ? top_ : left_;
   const int64_t anchor_point = vertical ? offset_y_ : offset_x_;
   const int64_t size = vertical ? height_ : width_;

@@ -164,8 +164,13 @@ class TNovuControl : public TNovuComponent {
   virtual std::optional<Point> PictureSize() const { return std::nullopt; }
   // The zoom (256 = 100 %) and the mirroring along one axis that placement reads: what the
   // property table answers for them. Classes that keep them in fields answer without the table.
-  virtual int32_t AxisZoom(bool vertical) const;
-  virtual bool AxisFlip(bool vertical) const;
+  struct AxisLook {
+    int32_t zoom;
+    bool flip;
+  };
+  virtual AxisLook AxisPlacement(bool vertical) const;
+  int32_t AxisZoom(bool vertical) const { return AxisPlacement(vertical).zoom; }
+  bool AxisFlip(bool vertical) const { return AxisPlacement(vertical).flip; }
 
   // While a hold lasts, the control's place on the screen and the origin of its children are
   // worked out once and read from there. For a control that meanwhile moves only its own

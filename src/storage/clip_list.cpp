@@ -14,11 +14,8 @@ bool IsNear(const Rect& s, const Rect& r) {
 
 }  // namespace
 
-void TClipList::Add(const Rect& rect) {
+void TClipList::Merge(const Rect& rect) {
   if (rect.IsEmpty()) return;
-  // The common case, settled before the search: the first stored rectangle is near any
-  // rectangle it contains.
-  if (!rects_.empty() && rects_.front().Contains(rect)) return;
   Rect merged = rect;
   for (;;) {
     const auto near = std::find_if(rects_.begin(), rects_.end(),
