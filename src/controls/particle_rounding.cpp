@@ -108,10 +108,20 @@ int32_t RoundCosTimes(long double q, long double k) {
   return RoundTimes(Cos80, Cos64, q, k, margin);
 }
 
+// The 80-bit sine moves by at most the distance its argument moves (give or take a unit in its
+// last place), so the product moves by at most |k| times that: while that stays below the
+// margin, the product cannot have crossed a half. The distance allowed is rounded generously
+// down, also for the rounding of the range's ends.
 int32_t SinTimesRounder::Refresh(long double q, long double k) {
-  value_ = RoundTimes(Sin80, Sin64, q, k, margin_);
-  q_ = q;
+  long double margin;
+  value_ = RoundTimes(Sin80, Sin64, q, k, margin);
   k_ = k;
+  const long double scale = std::fabs(k);
+  long double reach = (margin - (scale + 1) * 0x1p-50L) / (scale * (1 + 0x1p-48L) + 0x1p-60L);
+  reach -= std::fabs(q) * 0x1p-60L + 0x1p-60L;
+  if (!(reach > 0)) reach = 0;  // no margin (or NaN): nothing kept
+  low_ = q - reach;
+  high_ = q + reach;
   return value_;
 }
 

@@ -25,22 +25,16 @@ int32_t RoundCosTimes(long double q, long double k);
 // across a half.
 class SinTimesRounder {
  public:
-  int32_t Round(long double q, long double k) { return Keeps(q, k) ? value_ : Refresh(q, k); }
+  int32_t Round(long double q, long double k) {
+    return k == k_ && q > low_ && q < high_ ? value_ : Refresh(q, k);
+  }
 
  private:
-  // The 80-bit sine moves by at most the distance its argument moves (give or take a unit in
-  // its last place), so the product moves by at most |k| times that: while that stays below
-  // the margin, the product cannot have crossed a half. The reach is rounded generously up.
-  bool Keeps(long double q, long double k) const {
-    if (!(margin_ > 0 && k == k_)) return false;
-    const long double scale = k < 0 ? -k : k;
-    const long double moved = q < q_ ? q_ - q : q - q_;
-    return scale * moved * (1 + 0x1p-50L) + (scale + 1) * 0x1p-50L < margin_;
-  }
   int32_t Refresh(long double q, long double k);
 
-  long double q_ = 0, k_ = 0;
-  long double margin_ = 0;  // how far the last product was from a half; 0: nothing kept
+  long double k_ = 0;
+  // The arguments between these (exclusive) give the kept value; none at first.
+  long double low_ = 0, high_ = 0;
   int32_t value_ = 0;
 };
 
