@@ -1,6 +1,7 @@
 #include "controls/novu_particle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -99,7 +100,11 @@ void TNovuParticleImages::Step(int64_t n) {
       const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
       std::optional<int32_t> new_top;
       s_ += n == 1 ? p0 : steps * p0;
-      if (s_ >= 1) {
+      if (s_ >= 1 && s_ < 2) {
+        // The usual fall of less than two rows a step: one row, without the rounding calls.
+        new_top = top() < INT32_MAX ? top() + 1 : INT32_MAX;
+        s_ -= 1;
+      } else if (s_ >= 2) {
         const long double whole = Trunc(s_);
         new_top = ClampWholeToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
