@@ -50,8 +50,9 @@ class TNovuCustomImage : public TNovuControl {
   void SetFlipV(bool flip);
 
   std::optional<Point> PictureSize() const override;
-  int32_t AxisZoom(bool vertical) const override { return vertical ? ScaleY() : ScaleX(); }
-  bool AxisFlip(bool vertical) const override { return vertical ? flip_v_ : flip_h_; }
+  AxisLook AxisPlacement(bool vertical) const override {
+    return vertical ? AxisLook{ScaleY(), flip_v_} : AxisLook{ScaleX(), flip_h_};
+  }
   // A turned picture reaches beyond the control's rectangle: its area on screen is the union of
   // both, so repainting and clipping cover every pixel it draws.
   Rect GetBoundsRect() const override;

@@ -1,6 +1,7 @@
 #include "controls/novu_particle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -94,13 +95,18 @@ void TNovuParticleImages::Step(int64_t n) {
   auto& [p0, p1, p2] = p_;
   switch (kind_) {
     case PM_SNOW: {
-      q_ += w_ * steps;
-      const int32_t left = RoundSinTimes(q_, p1 + r_) + x0_;
+      // A single step (the usual case) adds the rates themselves: the product with 1.
+      q_ += n == 1 ? w_ : w_ * steps;
+      const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
       std::optional<int32_t> new_top;
-      s_ += steps * p0;
-      if (s_ >= 1) {
-        const long double whole = std::trunc(s_);
-        new_top = ClampToInt(static_cast<long double>(top()) + whole);
+      s_ += n == 1 ? p0 : steps * p0;
+      if (s_ >= 1 && s_ < 2) {
+        // The usual fall of less than two rows a step: one row, without the rounding calls.
+        new_top = top() < INT32_MAX ? top() + 1 : INT32_MAX;
+        s_ -= 1;
+      } else if (s_ >= 2) {
+        const long double whole = Trunc(s_);
+        new_top = ClampWholeToInt(static_cast<long double>(top()) + whole);
         s_ -= whole;
       }
       MoveTo(left, new_top);
@@ -121,7 +127,7 @@ void TNovuParticleImages::Step(int64_t n) {
     case PM_FLUFF:
       a_ += steps * p1;
       s_ += steps;
-      MoveTo(TruncToInt(a_), ClampToInt(y0_ - std::trunc(p0 * s_ * s_)));
+      MoveTo(TruncToInt(a_), ClampToInt(y0_ - Trunc(p0 * s_ * s_)));
       if (!finished_) {
         finished_ = p1 >= 0 ? LocalX() >= ParentWidth() || LocalY() + height() < 0
                             : LocalX() + width() < 0 || LocalY() + height() < 0;

@@ -12,6 +12,7 @@
 
 #include "controls/image_list.h"
 #include "controls/novu_images.h"
+#include "controls/particle_rounding.h"
 #include "core/process_random.h"
 #include "expr/novu_parser.h"
 #include "objects/novu_control.h"
@@ -67,13 +68,16 @@ class TNovuParticleImages final : public TNovuCustomImages {
   int32_t ParentHeight() const;
   long double Unit();
 
-  TNovuParticle* emitter_;
+  // What every step reads comes first.
   uint8_t kind_ = PM_NONE;
-  std::array<long double, 3> p_{};
-  int64_t total_ms_ = 0;
-  int32_t x0_ = 0, y0_ = 0;
-  long double a_ = 0, s_ = 0, r_ = 0, w_ = 0, q_ = 0, d_ = 0, m_ = 0;
   bool finished_ = false;
+  int32_t x0_ = 0, y0_ = 0;
+  int64_t total_ms_ = 0;
+  std::array<long double, 3> p_{};
+  long double q_ = 0, w_ = 0, r_ = 0, s_ = 0;
+  SinTimesRounder sway_;
+  long double a_ = 0, d_ = 0, m_ = 0;
+  TNovuParticle* emitter_;
 };
 
 class TNovuParticle final : public TNovuControl {

@@ -43,6 +43,7 @@ class TNovuWave final : public TNovuControl {
 
  protected:
   Rect ChildDirtyArea(const Rect& area) const override;
+  bool WidensChildDirtyArea() const override { return true; }
 
  private:
   // Sizes the proxy to the control and puts it at the control's screen position; a new size

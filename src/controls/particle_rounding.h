@@ -4,8 +4,14 @@
 
 namespace novu {
 
+// std::trunc and std::floor on 80-bit values, the same to the bit, without the library's
+// switching of the x87 rounding mode for values below 2^63.
+long double Trunc(long double v);
+long double Floor(long double v);
 // Clamped into the int32 range; NaN gives 0.
 int32_t ClampToInt(long double v);
+// The same for a value known to be whole (or infinite or NaN), without the truncation.
+int32_t ClampWholeToInt(long double whole);
 // Half to even, as nearbyint in the default rounding mode.
 int32_t RoundToInt(long double v);
 // Toward zero.
@@ -13,5 +19,23 @@ int32_t TruncToInt(long double v);
 // RoundToInt(sin(q) × k) and RoundToInt(cos(q) × k) with the 80-bit sine and cosine.
 int32_t RoundSinTimes(long double q, long double k);
 int32_t RoundCosTimes(long double q, long double k);
+
+// RoundSinTimes for an argument that moves a little at a time (a snow particle's sway): the
+// last result is given again, without a sine, while the argument cannot have moved the product
+// across a half.
+class SinTimesRounder {
+ public:
+  int32_t Round(long double q, long double k) {
+    return k == k_ && q > low_ && q < high_ ? value_ : Refresh(q, k);
+  }
+
+ private:
+  int32_t Refresh(long double q, long double k);
+
+  long double k_ = 0;
+  // The arguments between these (exclusive) give the kept value; none at first.
+  long double low_ = 0, high_ = 0;
+  int32_t value_ = 0;
+};
 
 }  // namespace novu

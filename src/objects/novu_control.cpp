@@ -25,6 +25,12 @@ int32_t Saturate(int64_t value) {
 // The smallest saved child: its type byte, an empty name and the priority.
 constexpr size_t kMinChildRecordSize = 1 + 4 + 4;
 
+// Whether the two rectangles share a pixel: their intersection is not empty.
+bool Overlap(const Rect& a, const Rect& b) {
+  return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+         std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+
 [[noreturn]] void ThrowBadSavedObject() {
   throw NovuError::FromUtf8("セーブデータのオブジェクトが不正です");
 }
@@ -89,24 +95,25 @@ void TNovuControl::SetTop(int32_t value) {
 }
 
 void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
-  const auto report = [this](const std::optional<DirtyArea>& dirty) {
-    if (dirty) ReportDirtyArea(*dirty);
+  DirtyArea dirty{};
+  bool found = FindDirtyArea(dirty);
+  const auto report = [this, &dirty, &found] {
+    if (found) ReportDirtyArea(dirty);
   };
-  std::optional<DirtyArea> dirty = FindDirtyArea();
-  report(dirty);
+  report();
   bool moved = left != left_ || motion_x_ != 0 || motion_y_ != 0;
   left_ = left;
   motion_x_ = motion_y_ = 0;
-  if (moved) dirty = FindDirtyArea();
-  report(dirty);
+  if (moved) found = FindDirtyArea(dirty);
+  report();
   BoundsChanged();
   if (!top) return;
   // The children's bounds changes cannot move this control: the area stands.
-  report(dirty);
+  report();
   moved = *top != top_;
   top_ = *top;
-  if (moved) dirty = FindDirtyArea();
-  report(dirty);
+  if (moved) found = FindDirtyArea(dirty);
+  report();
   BoundsChanged();
 }
 
@@ -372,12 +379,9 @@ bool TNovuControl::IsInputActive() const {
 
 // --- position ---
 
-int32_t TNovuControl::AxisZoom(bool vertical) const {
-  return PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX));
-}
-
-bool TNovuControl::AxisFlip(bool vertical) const {
-  return PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH));
+TNovuControl::AxisLook TNovuControl::AxisPlacement(bool vertical) const {
+  return {PropAsInt(GetProperty(vertical ? PR_ZOOMY : PR_ZOOMX)),
+          PropAsBool(GetProperty(vertical ? PR_FLIPV : PR_FLIPH))};
 }
 
 TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
@@ -387,6 +391,12 @@ TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
   for (const bool vertical : {false, true}) {
     place.screen[vertical] = control.ScreenAxis(vertical);
     place.child_origin[vertical] = control.ChildOrigin(vertical);
+  }
+  place.bounds = control.GetBoundsRect();
+  place.base = control.GetBase();
+  place.widens_child_areas = false;
+  for (const TNovuControl* p = &control; p != nullptr; p = p->holder_) {
+    place.widens_child_areas = place.widens_child_areas || p->WidensChildDirtyArea();
   }
   control.held_ = place;
 }
@@ -402,8 +412,9 @@ int64_t TNovuControl::ChildOrigin(bool vertical) const {
 
 int32_t TNovuControl::ScreenAxis(bool vertical) const {
   if (held_) return held_->screen[vertical];
-  const int64_t zoom = AxisZoom(vertical);
-  const bool flip = AxisFlip(vertical);
+  const AxisLook look = AxisPlacement(vertical);
+  const int64_t zoom = look.zoom;
+  const bool flip = look.flip;
   const int64_t position = vertical ? top_ : left_;
   const int64_t anchor_point = vertical ? offset_y_ : offset_x_;
   const int64_t size = vertical ? height_ : width_;
@@ -437,7 +448,11 @@ int32_t TNovuControl::ScreenAxis(bool vertical) const {
   }
 
   int64_t screen = placed - anchor + plus;
-  if (holder_ != nullptr) screen += holder_->ChildOrigin(vertical);
+  if (const HeldPlace* held_holder = HolderPlace()) {
+    screen += held_holder->child_origin[vertical];
+  } else if (holder_ != nullptr) {
+    screen += holder_->ChildOrigin(vertical);
+  }
   return Saturate(screen);
 }
 
@@ -484,36 +499,45 @@ void TNovuControl::RestoreSurfaces() {
   for (const auto& child : children_) child->RestoreSurfaces();
 }
 
-std::optional<TNovuControl::DirtyArea> TNovuControl::FindDirtyArea() const {
-  if (!visible_) return std::nullopt;
-  TNovuControl* base = GetBase();
-  if (base == nullptr) return std::nullopt;
-  Rect area = GetBoundsRect();
-  if (holder_ != nullptr && Intersect(area, holder_->GetBoundsRect()).IsEmpty()) {
-    return std::nullopt;
+bool TNovuControl::FindDirtyArea(DirtyArea& dirty) const {
+  if (!visible_) return false;
+  const HeldPlace* held_holder = HolderPlace();
+  dirty.base = held_holder != nullptr ? held_holder->base : GetBase();
+  if (dirty.base == nullptr) return false;
+  // Built in place: a copy of the rectangle costs more than the rest of the work here.
+  Rect& area = dirty.area;
+  area = GetBoundsRect();
+  if (holder_ != nullptr &&
+      !Overlap(area, held_holder != nullptr ? held_holder->bounds : holder_->GetBoundsRect())) {
+    return false;
   }
-  if (const std::optional<Rect> clip = ClipRectOnScreen()) {
-    area = Intersect(area, *clip);
-    if (area.IsEmpty()) return std::nullopt;
+  if (HasClip()) {
+    area = Intersect(area, *ClipRectOnScreen());
+    if (area.IsEmpty()) return false;
   }
-  return DirtyArea{base, area};
+  return true;
 }
 
 void TNovuControl::Invalidate() {
-  if (const std::optional<DirtyArea> dirty = FindDirtyArea()) {
-    ReportDirtyArea(*dirty);
-  }
+  DirtyArea dirty;
+  if (FindDirtyArea(dirty)) ReportDirtyArea(dirty);
 }
 
 void TNovuControl::InvalidateScreenRect(Rect rect) {
   if (TNovuControl* base = GetBase()) ReportDirtyArea(DirtyArea{base, rect});
 }
 
-void TNovuControl::ReportDirtyArea(DirtyArea dirty) const {
+void TNovuControl::ReportDirtyArea(const DirtyArea& dirty) const {
   // Holders that redraw their children elsewhere (a wave shifts their rows) widen the area.
+  if (const HeldPlace* held_holder = HolderPlace();
+      held_holder != nullptr && !held_holder->widens_child_areas) {
+    dirty.base->InvalidateRect(dirty.area);
+    return;
+  }
+  Rect area = dirty.area;
   for (const TNovuControl* p = holder_; p != nullptr; p = p->holder_)
-    dirty.area = p->ChildDirtyArea(dirty.area);
-  dirty.base->InvalidateRect(dirty.area);
+    area = p->ChildDirtyArea(area);
+  dirty.base->InvalidateRect(area);
 }
 
 void TNovuControl::Paint(render::TCustomDIBX& surface) {

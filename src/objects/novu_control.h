@@ -164,8 +164,13 @@ class TNovuControl : public TNovuComponent {
   virtual std::optional<Point> PictureSize() const { return std::nullopt; }
   // The zoom (256 = 100 %) and the mirroring along one axis that placement reads: what the
   // property table answers for them. Classes that keep them in fields answer without the table.
-  virtual int32_t AxisZoom(bool vertical) const;
-  virtual bool AxisFlip(bool vertical) const;
+  struct AxisLook {
+    int32_t zoom;
+    bool flip;
+  };
+  virtual AxisLook AxisPlacement(bool vertical) const;
+  int32_t AxisZoom(bool vertical) const { return AxisPlacement(vertical).zoom; }
+  bool AxisFlip(bool vertical) const { return AxisPlacement(vertical).flip; }
 
   // While a hold lasts, the control's place on the screen and the origin of its children are
   // worked out once and read from there. For a control that meanwhile moves only its own
@@ -230,6 +235,8 @@ class TNovuControl : public TNovuComponent {
   virtual void ClipChanged();
   // The screen area a descendant's change of `area` touches once this control has drawn it.
   virtual Rect ChildDirtyArea(const Rect& area) const { return area; }
+  // True for a control whose ChildDirtyArea is not the area itself.
+  virtual bool WidensChildDirtyArea() const { return false; }
   void ResolveNameClash(TNovuObject& other) override;
   void PriorityChanged() override;
 
@@ -247,8 +254,9 @@ class TNovuControl : public TNovuComponent {
     TNovuControl* base;
     Rect area;
   };
-  std::optional<DirtyArea> FindDirtyArea() const;
-  void ReportDirtyArea(DirtyArea dirty) const;
+  // False when there is nothing to report (`dirty` then holds nothing of use).
+  bool FindDirtyArea(DirtyArea& dirty) const;
+  void ReportDirtyArea(const DirtyArea& dirty) const;
   // Where the children's positions count from along one axis: the screen position less the
   // scroll.
   int64_t ChildOrigin(bool vertical) const;
@@ -267,15 +275,15 @@ class TNovuControl : public TNovuComponent {
   void SaveChildren(BinaryWriter& out) const;
   void LoadChildren(BinaryReader& in, const ObjectLoadContext& context);
 
+  // What placing and repainting read comes first, together; the event labels and the cursor
+  // are rarely read and come last.
   int32_t left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   int32_t offset_x_ = 0, offset_y_ = 0;
   bool visible_ = true;
   int32_t color_ = 0;
   std::vector<std::unique_ptr<TNovuObject>> children_;
   Rect picture_rect_{0, 0, 1, 1};
-  std::array<std::string, kEventLabelIds.size()> event_labels_;
   uint8_t mouse_mode_ = IM_NONE;
-  std::string cursor_;
   bool pos_zoomed_ = false;
   int32_t clip_left_ = 0, clip_top_ = 0, clip_width_ = 0, clip_height_ = 0;
   int32_t motion_x_ = 0, motion_y_ = 0;
@@ -283,11 +291,22 @@ class TNovuControl : public TNovuComponent {
   bool animation_paused_ = false;
   bool handle_key_ = false;
   std::unique_ptr<TNovuMotion> motion_;
+  // What a hold keeps: the control's place, and what its children's repaints need of it (its
+  // base, its bounds, and whether it or an ancestor widens their dirty areas).
   struct HeldPlace {
     std::array<int32_t, 2> screen;        // x, y
     std::array<int64_t, 2> child_origin;  // x, y
+    Rect bounds;
+    TNovuControl* base;
+    bool widens_child_areas;
   };
+  // The hold on this control's holder, if there is one.
+  const HeldPlace* HolderPlace() const {
+    return holder_ != nullptr && holder_->held_ ? &*holder_->held_ : nullptr;
+  }
   std::optional<HeldPlace> held_;
+  std::array<std::string, kEventLabelIds.size()> event_labels_;
+  std::string cursor_;
 };
 
 }  // namespace novu

@@ -14,7 +14,7 @@ bool IsNear(const Rect& s, const Rect& r) {
 
 }  // namespace
 
-void TClipList::Add(const Rect& rect) {
+void TClipList::Merge(const Rect& rect) {
   if (rect.IsEmpty()) return;
   Rect merged = rect;
   for (;;) {

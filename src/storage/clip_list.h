@@ -15,7 +15,12 @@ class TClipList {
 
   // Adds a rectangle: nothing for an empty one or one inside the first nearby stored rectangle;
   // otherwise every chain of nearby rectangles is folded into one union.
-  void Add(const Rect& rect);
+  void Add(const Rect& rect) {
+    // The common case, settled before the search: the first stored rectangle is near any
+    // rectangle it contains.
+    if (!rects_.empty() && rects_.front().Contains(rect)) return;
+    Merge(rect);
+  }
   void Clear();
 
   int Count() const { return static_cast<int>(rects_.size()); }
@@ -27,6 +32,8 @@ class TClipList {
   void SetChanged(bool changed) { changed_ = changed; }
 
  private:
+  void Merge(const Rect& rect);
+
   std::vector<Rect> rects_;
   bool changed_ = false;
 };

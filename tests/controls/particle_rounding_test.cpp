@@ -3,9 +3,12 @@
 // also for products within a hair of a half.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <random>
+#include <vector>
 
 #include "controls/particle_rounding.h"
 
@@ -51,6 +54,71 @@ TEST(ParticleRoundingTest, RoundsHalfToEvenAndClamps) {
   }
 }
 
+// The same value to the bit, the sign of a zero included, or both NaN.
+::testing::AssertionResult SameValue(long double got, long double want) {
+  if ((std::isnan(got) && std::isnan(want)) ||
+      (got == want && std::signbit(got) == std::signbit(want))) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << static_cast<double>(got) << " against " << static_cast<double>(want);
+}
+
+// The int32 conversion the roundings stand for: toward zero, clamped, NaN as 0.
+int32_t CastClamped(long double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(v, -2147483648.0L, 2147483647.0L));
+}
+
+TEST(ParticleRoundingTest, TruncFloorAndClampMatchTheLibraryAndTheCast) {
+  constexpr long double kInf = std::numeric_limits<long double>::infinity();
+  constexpr long double kBelow63 = 0x1p63L - 0.5L;
+  const long double edges[] = {0.0L,
+                               -0.0L,
+                               0.25L,
+                               -0.25L,
+                               0.5L,
+                               -0.5L,
+                               0.75L,
+                               -0.75L,
+                               1.0L,
+                               -1.0L,
+                               2.5L,
+                               -2.5L,
+                               3.5L,
+                               -3.5L,
+                               1e-300L,
+                               -1e-300L,
+                               kBelow63,
+                               -kBelow63,
+                               0x1p63L,
+                               -0x1p63L,
+                               0x1p64L + 2,
+                               1e30L,
+                               kInf,
+                               -kInf,
+                               2147483647.75L,
+                               -2147483648.75L,
+                               std::nextafter(1.0L, 0.0L),
+                               std::nextafter(-1.0L, 0.0L),
+                               std::nextafter(0x1p62L, 0.0L),
+                               -std::nextafter(0x1p62L, 0.0L),
+                               std::numeric_limits<long double>::quiet_NaN()};
+  std::vector<long double> values(std::begin(edges), std::end(edges));
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  std::uniform_int_distribution<int> exponent(-8, 70);
+  for (int i = 0; i < 20000; ++i) {
+    values.push_back(std::ldexp(static_cast<long double>(unit(rng)) / 3, exponent(rng)));
+  }
+  for (const long double v : values) {
+    ASSERT_TRUE(SameValue(Trunc(v), std::trunc(v))) << "trunc " << static_cast<double>(v);
+    ASSERT_TRUE(SameValue(Floor(v), std::floor(v))) << "floor " << static_cast<double>(v);
+    ASSERT_EQ(ClampToInt(v), CastClamped(v)) << static_cast<double>(v);
+    ASSERT_EQ(TruncToInt(v), CastClamped(v)) << static_cast<double>(v);
+  }
+}
+
 TEST(ParticleRoundingTest, SineAndCosineProductsRoundAsThe80BitFunctionsDo) {
   std::mt19937_64 rng(9);
   std::uniform_real_distribution<double> angle(-2e4, 2e4);
@@ -71,6 +139,45 @@ TEST(ParticleRoundingTest, SineAndCosineProductsRoundAsThe80BitFunctionsDo) {
   }
   for (const long double q : {1e30L, std::numeric_limits<long double>::infinity(), -0.0L}) {
     EXPECT_EQ(RoundSinTimes(q, 3.0L), RoundToInt(std::sin(q) * 3.0L));
+  }
+}
+
+// A swaying particle's arguments: small steps either way, now and then a jump, the factor
+// changing now and then, and factors that put a product on a half or a hair beside one. Every
+// kept result must be the one the 80-bit sine gives.
+TEST(ParticleRoundingTest, KeptSineProductsAreTheOnesThe80BitFunctionGives) {
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> step(0.02, 0.04);
+  std::uniform_real_distribution<double> factor(0.5, 40);
+  std::uniform_int_distribution<int> chance(0, 99);
+  SinTimesRounder rounder;
+  long double q = 0;
+  long double k = 3;
+  for (int i = 0; i < 200000; ++i) {
+    const int roll = chance(rng);
+    if (roll == 0) {
+      k = static_cast<long double>(factor(rng)) / 7;
+    } else if (roll == 1) {
+      // The product of the next step lands on a half, or a unit in the last place beside it.
+      const long double next = q + 0.03L;
+      const long double half = std::floor(std::sin(next) * k) + 0.5L;
+      k = half / std::sin(next);
+      if (chance(rng) < 50) k = std::nextafter(k, 0.0L);
+    } else if (roll == 2) {
+      q += static_cast<long double>(step(rng)) * 1000;
+    }
+    const long double moved = roll == 1 ? 0.03L : static_cast<long double>(step(rng));
+    q += chance(rng) < 80 ? moved : -moved;
+    const int32_t expected = RoundToInt(std::sin(q) * k);
+    const int32_t fresh = RoundSinTimes(q, k);
+    ASSERT_EQ(fresh, expected) << i;
+    ASSERT_EQ(rounder.Round(q, k), expected)
+        << i << " " << static_cast<double>(q) << " " << static_cast<double>(k);
+  }
+  // Far arguments, infinities and NaN take the full path and keep nothing.
+  for (const long double far : {1e30L, std::numeric_limits<long double>::infinity(),
+                                std::numeric_limits<long double>::quiet_NaN(), 0.5L}) {
+    EXPECT_EQ(rounder.Round(far, 3.0L), RoundToInt(std::sin(far) * 3.0L));
   }
 }
 

@@ -2,7 +2,9 @@
 // particles in 16 ms steps, its end after a duration, and its saved record.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "controls/novu_particle.h"
 #include "core/binary_reader.h"
@@ -83,6 +85,31 @@ TEST(ParticleEmitterTest, SnowFallsAndTheEmitterEndsAfterItsDuration) {
     }
   }
   EXPECT_TRUE(gone);
+}
+
+// A step adds P1 to the fall and moves the particle down by its whole rows: one row from
+// 1.5, two from 2.0, and the rows of a fall near the bottom of the coordinate range stop there.
+TEST(ParticleEmitterTest, SnowFallsByTheWholeRowsOfItsFall) {
+  ParticleScene s;
+  TNovuParticle& emitter = s.Emitter("100000");
+  emitter.SetBounds(0, 0, 200, INT32_MAX);
+  emitter.SetProperty(PR_PARAM1, 1.5L);
+  s.Tick(16);
+  ASSERT_EQ(emitter.ParticleCount(), 1u);
+  TNovuControl* flake = emitter.Child(0)->AsControl();
+  std::vector<int32_t> tops;
+  for (int i = 0; i < 4; ++i) {
+    s.Tick(16);
+    tops.push_back(flake->top());
+  }
+  EXPECT_EQ(tops, (std::vector<int32_t>{1, 3, 4, 6}));
+  flake->SetTop(INT32_MAX - 1);
+  s.Tick(16);  // a fall of 1.5: one row
+  EXPECT_EQ(flake->top(), INT32_MAX);
+  s.Tick(16);  // 2.0: two rows, held at the limit
+  EXPECT_EQ(flake->top(), INT32_MAX);
+  s.Tick(16);  // 1.5 again
+  EXPECT_EQ(flake->top(), INT32_MAX);
 }
 
 TEST(ParticleEmitterTest, HugePrerollIsCapped) {

@@ -3,10 +3,12 @@
 // positions and the repainted rectangles it gives when not held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
 #include "controls/novu_custom_image.h"
+#include "controls/novu_wave.h"
 #include "image_fixtures.h"
 
 namespace novu {
@@ -43,17 +45,25 @@ TEST(PlacementTest, EveryControlAnswersZoomAndMirroringAsItsProperties) {
   }
 }
 
-// A scrolled tile inside a zoomed picture holds pictures that move, zoom and mirror; what they
-// report is recorded with and without a hold on the tile.
+// A scrolled tile inside a zoomed picture (on the base, or on a wave that widens its
+// children's repaints) holds pictures that move, zoom and mirror; what they report is recorded
+// with and without a hold on the tile.
 struct Moves {
   std::vector<Rect> repainted;
   std::vector<Point> screen;
 };
 
-Moves MoveChildren(bool hold) {
+Moves MoveChildren(bool hold, bool under_wave) {
   ImageScene s;
   s.store.files["a.fip"] = testing::MakeFip({testing::Solid(testing::kWhite, 6, 5)});
-  auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer");
+  TNovuControl* top = nullptr;
+  if (under_wave) {
+    auto& wave = s.Add<TNovuWave>(LT_WAVE, "wave");
+    wave.SetBounds(0, 0, 400, 300);
+    wave.SetProperty(PR_AMP, 9);
+    top = &wave;
+  }
+  auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer", top);
   outer.SetBounds(30, 20, 300, 200);
   outer.SetProperty(PR_ZOOMX, 200);
   auto& tile = s.Add<TNovuControl>(LT_TILE, "tile", &outer);
@@ -85,11 +95,22 @@ Moves MoveChildren(bool hold) {
 }
 
 TEST(PlacementTest, HeldParentGivesItsChildrenTheSamePlacesAndRepaints) {
-  const Moves free = MoveChildren(false);
-  const Moves held = MoveChildren(true);
-  ASSERT_FALSE(free.repainted.empty());
-  EXPECT_EQ(held.repainted, free.repainted);
-  EXPECT_EQ(held.screen, free.screen);
+  for (const bool under_wave : {false, true}) {
+    const Moves free = MoveChildren(false, under_wave);
+    const Moves held = MoveChildren(true, under_wave);
+    ASSERT_FALSE(free.repainted.empty());
+    EXPECT_EQ(held.repainted, free.repainted) << under_wave;
+    EXPECT_EQ(held.screen, free.screen) << under_wave;
+  }
+  // Under the wave every repaint is widened by its amplitude, held or not.
+  const Moves plain = MoveChildren(true, false);
+  const Moves waved = MoveChildren(true, true);
+  ASSERT_EQ(plain.repainted.size(), waved.repainted.size());
+  for (size_t i = 0; i < plain.repainted.size(); ++i) {
+    const Rect& r = plain.repainted[i];
+    EXPECT_EQ(waved.repainted[i], (Rect{std::max(r.left - 9, 0), r.top, r.right + 9, r.bottom}))
+        << i;
+  }
 }
 
 // MoveTo against SetLeft and SetTop on a picture with a child: unmoved, moved along one axis or
