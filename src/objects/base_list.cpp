@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "core/binary_reader.h"
@@ -191,8 +192,11 @@ void TNovuBaseList::Register(TNovuObject& object) {
 }
 
 void TNovuBaseList::Unregister(TNovuObject& object) {
-  const auto it = std::find(registry_.begin(), registry_.end(), &object);
-  if (it != registry_.end()) {
+  // Objects mostly go in the reverse order of their making (a scene freed whole), so the
+  // search starts from the newest; an object is registered once.
+  const auto found = std::find(registry_.rbegin(), registry_.rend(), &object);
+  if (found != registry_.rend()) {
+    const auto it = std::prev(found.base());
     const auto index = static_cast<size_t>(it - registry_.begin());
     registry_.erase(it);
     // The update pass goes on with the object that now stands where it was.
@@ -559,7 +563,7 @@ void TNovuBaseList::LoadState(BinaryReader& in, int32_t version) {
 
   const size_t count = in.Count(kMinComponentRecordSize, kMaxSavedObjects);
   for (size_t i = 0; i < count; ++i) {
-    std::unique_ptr<TNovuObject> object = CreateByType(in.U8());
+    std::unique_ptr<TNovuObject> object = CreateForRecord(in.U8());
     // Controls are saved with their parents, never here.
     if (object == nullptr || object->AsControl() != nullptr) ThrowBadSave();
     TNovuObject& loaded = *object;

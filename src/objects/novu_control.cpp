@@ -835,14 +835,18 @@ void TNovuControl::LoadChildren(BinaryReader& in, const ObjectLoadContext& conte
   // The children land one level below this control, wherever it sits.
   if (owner() == nullptr || Depth() + 1 > kMaxNesting) ThrowBadSavedObject();
   for (size_t i = 0; i < count; ++i) {
-    std::unique_ptr<TNovuObject> child = owner()->CreateByType(in.U8());
+    std::unique_ptr<TNovuObject> child = owner()->CreateForRecord(in.U8());
     if (child == nullptr) ThrowBadSavedObject();
     TNovuObject& loaded = *child;
     loaded.holder_ = this;
     children_.push_back(std::move(child));
     loaded.LoadFromStream(in, context);
   }
-  SortChildren();
+  // They were saved in drawing order, which mostly still holds.
+  const auto before = [](const auto& a, const auto& b) {
+    return SiblingKey::Of(*a) < SiblingKey::Of(*b);
+  };
+  if (!std::is_sorted(children_.begin(), children_.end(), before)) SortChildren();
 }
 
 }  // namespace novu
