@@ -25,9 +25,8 @@ std::string BinaryReader::BytesAsString(size_t count) {
   return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-size_t BinaryReader::Count(size_t min_element_size, size_t max_count) {
-  size_t at = pos_;
-  int32_t count = I32();
+size_t BinaryReader::CheckCountAt(size_t at, int32_t count, size_t min_element_size,
+                                  size_t max_count) {
   try {
     return CheckCount(count, min_element_size, max_count);
   } catch (...) {

@@ -66,7 +66,16 @@ class BinaryReader {
 
   // An element count read as i32: negative counts and counts whose elements (each at least
   // `min_element_size` bytes) cannot fit in the bytes left, or that exceed `max_count`, are errors.
-  size_t Count(size_t min_element_size, size_t max_count = SIZE_MAX);
+  size_t Count(size_t min_element_size, size_t max_count = SIZE_MAX) {
+    const size_t at = pos_;
+    const int32_t count = I32();
+    // The usual case without a division (count * size <= left is count <= left / size).
+    if (count >= 0 && static_cast<uint64_t>(count) <= max_count && min_element_size <= UINT32_MAX &&
+        static_cast<uint64_t>(count) * min_element_size <= remaining()) [[likely]] {
+      return static_cast<size_t>(count);
+    }
+    return CheckCountAt(at, count, min_element_size, max_count);
+  }
   // Checks an already-read count the same way.
   size_t CheckCount(int64_t count, size_t min_element_size, size_t max_count = SIZE_MAX) const;
 
@@ -84,6 +93,8 @@ class BinaryReader {
     }
   }
   [[noreturn]] void ThrowShort(size_t count) const;
+  // CheckCount for a count read at `at`, going back there when it throws.
+  size_t CheckCountAt(size_t at, int32_t count, size_t min_element_size, size_t max_count);
 
   template <class U>
   U Little() {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "core/binary_reader.h"
@@ -187,18 +187,15 @@ void TNovuBaseList::ClearDirty() {
 // --- registry ---
 
 void TNovuBaseList::Register(TNovuObject& object) {
+  object.registry_place_ = registry_.size();
   registry_.push_back(&object);
   registered_.insert(&object);
 }
 
 void TNovuBaseList::Unregister(TNovuObject& object) {
-  // Objects mostly go in the reverse order of their making (a scene freed whole), so the
-  // search starts from the newest; an object is registered once.
-  const auto found = std::find(registry_.rbegin(), registry_.rend(), &object);
-  if (found != registry_.rend()) {
-    const auto it = std::prev(found.base());
-    const auto index = static_cast<size_t>(it - registry_.begin());
-    registry_.erase(it);
+  if (const std::optional<size_t> found = RegistryIndex(object)) {
+    const size_t index = *found;
+    registry_.erase(registry_.begin() + static_cast<ptrdiff_t>(index));
     // The update pass goes on with the object that now stands where it was.
     if (updating_ && index < iteration_) --iteration_;
   }
@@ -210,6 +207,19 @@ void TNovuBaseList::Unregister(TNovuObject& object) {
   for (auto& base : bases_) {
     if (base && base->mouse().previous == &object) base->mouse().previous = nullptr;
   }
+}
+
+std::optional<size_t> TNovuBaseList::RegistryIndex(const TNovuObject& object) const {
+  // At or below the place it was registered at, and mostly close to it: a scene freed whole
+  // has removed few of the objects registered before each one.
+  const size_t start = std::min(object.registry_place_ + 1, registry_.size());
+  for (size_t i = start; i-- > 0;) {
+    if (registry_[i] == &object) return i;
+  }
+  for (size_t i = start; i < registry_.size(); ++i) {
+    if (registry_[i] == &object) return i;
+  }
+  return std::nullopt;
 }
 
 bool TNovuBaseList::IsRegistered(const TNovuObject* object) const {

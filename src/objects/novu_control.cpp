@@ -48,6 +48,21 @@ struct SiblingKey {
   }
 };
 
+// Puts loaded children in drawing order as SortChildren does (a stable sort by SiblingKey),
+// with each child's key worked out once instead of in every comparison.
+void SortLoadedChildren(std::vector<std::unique_ptr<TNovuObject>>& children) {
+  std::vector<std::pair<SiblingKey, size_t>> keys;
+  keys.reserve(children.size());
+  for (size_t i = 0; i < children.size(); ++i) keys.emplace_back(SiblingKey::Of(*children[i]), i);
+  const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+  std::stable_sort(keys.begin(), keys.end(), before);
+  std::vector<std::unique_ptr<TNovuObject>> sorted;
+  sorted.reserve(children.size());
+  for (const auto& key : keys) sorted.push_back(std::move(children[key.second]));
+  children = std::move(sorted);
+}
+
 }  // namespace
 
 TNovuControl::TNovuControl(ObjectList* owner) : TNovuComponent(owner) {}
@@ -842,11 +857,7 @@ void TNovuControl::LoadChildren(BinaryReader& in, const ObjectLoadContext& conte
     children_.push_back(std::move(child));
     loaded.LoadFromStream(in, context);
   }
-  // They were saved in drawing order, which mostly still holds.
-  const auto before = [](const auto& a, const auto& b) {
-    return SiblingKey::Of(*a) < SiblingKey::Of(*b);
-  };
-  if (!std::is_sorted(children_.begin(), children_.end(), before)) SortChildren();
+  SortLoadedChildren(children_);
 }
 
 }  // namespace novu

@@ -138,6 +138,8 @@ class TNovuObject {
   ObjectList* owner_;
   // Made to read a saved record, which gives the name (ObjectList::CreateForRecord).
   bool named_by_record_ = false;
+  // The registry index the object was registered at; only removals move it, towards 0.
+  size_t registry_place_ = 0;
   TNovuControl* holder_ = nullptr;
   std::string name_;
   std::string tag_;

@@ -205,10 +205,13 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> compressed, std::string_vi
 
 std::vector<uint8_t> Inflate(TKxBigStream& source, int64_t count, std::string_view name,
                              size_t max_size) {
-  std::unique_ptr<uint8_t[]> buffer = std::make_unique_for_overwrite<uint8_t[]>(kInputPiece);
   int64_t left = std::max<int64_t>(count, 0);
+  // A small entry needs no more than its own size.
+  const int64_t piece = std::clamp<int64_t>(left, 1, kInputPiece);
+  std::unique_ptr<uint8_t[]> buffer =
+      std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(piece));
   auto next = [&]() {
-    const int64_t got = source.Read(buffer.get(), std::min<int64_t>(left, kInputPiece));
+    const int64_t got = source.Read(buffer.get(), std::min(left, piece));
     if (got <= 0) return std::span<const uint8_t>();
     left -= got;
     return std::span<const uint8_t>(buffer.get(), static_cast<size_t>(got));
