@@ -732,7 +732,7 @@ RowBuilder<TNovuControl> TNovuControl::EventLabelRow(size_t slot) {
   auto row = R::Answer(kEventLabelIds[slot],
                        [slot](const TNovuControl& c) { return c.event_labels_[slot]; });
   row.Set([slot](TNovuControl& c, const PropValue& v) { c.event_labels_[slot] = PropAsStr(v); });
-  row.Save([slot](TNovuControl& c, Serializer& s) { s.String(c.event_labels_[slot]); });
+  row.SaveField([slot](TNovuControl& c) -> std::string& { return c.event_labels_[slot]; });
   return row;
 }
 
