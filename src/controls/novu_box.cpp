@@ -42,7 +42,7 @@ const PropertyTable& TNovuBox::Table() {
           R::Field(PR_PAUSED, &TNovuBox::paused_).Since(104),
           // The animation pause once more, as the control answers it.
           R::Saved([](TNovuBox& b, Serializer& s) {
-            bool paused = PropAsBool(b.GetProperty(PR_ANIPAUSED));
+            bool paused = s.saving() && PropAsBool(b.GetProperty(PR_ANIPAUSED));
             s.Bool(paused);
             if (s.loading()) b.SetProperty(PR_ANIPAUSED, paused);
           }).Since(104),

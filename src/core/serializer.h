@@ -60,7 +60,7 @@ class Serializer {
   }
   void String(std::string& v) {
     if (loading()) {
-      v = in_->String();
+      in_->StringInto(v);
     } else {
       out_->String(v);
     }

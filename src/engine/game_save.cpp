@@ -1,6 +1,7 @@
 #include "engine/game_save.h"
 
 #include <memory>
+#include <optional>
 
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
@@ -189,8 +190,8 @@ void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry, const FlipRe
   // Everything is read beside the running game first.
   // The queue outlives the scene: objects leave it as they are freed.
   ScriptEventQueue events;
-  TNovuBaseList empty_scene;
-  TNovuBaseList& live = world.objects != nullptr ? *world.objects : empty_scene;
+  std::optional<TNovuBaseList> empty_scene;
+  TNovuBaseList& live = world.objects != nullptr ? *world.objects : empty_scene.emplace();
   std::unique_ptr<TNovuBaseList> scene = live.MakeSceneAside();
   TNovuBaseList& aside = *scene;
   ScriptEventQueueStreamer streamer{events, aside};
@@ -208,7 +209,7 @@ void LoadGameSave(GameWorld& world, std::span<const uint8_t> entry, const FlipRe
   live.AdoptScene(*scene);
   if (world.objects != nullptr) world.events.TakeEntries(std::move(events));
   world.calls.Adopt(std::move(calls));
-  world.vars.LoadFromStream(vars_in, version);
+  world.vars.LoadProbedFromStream(vars_in, version);
   world.history.Commit();
   world.tables.Commit();
   if (flip != nullptr) flip->Apply(world);

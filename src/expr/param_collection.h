@@ -126,6 +126,9 @@ class TParamCollection final : public THashCollection {
   // Reads the game-save block into a scratch table and drops it: the checks of LoadFromStream
   // without changing anything here.
   void ProbeFromStream(BinaryReader& in, int32_t version) const;
+  // LoadFromStream for a block ProbeFromStream has just read without fault (a game load reads
+  // the whole save aside first): the same bytes are not read into a scratch table again.
+  void LoadProbedFromStream(BinaryReader& in, int32_t version) { LoadBlock(in, version); }
   void SaveStatusToStream(BinaryWriter& out) const;
   void LoadStatusFromStream(BinaryReader& in);
 

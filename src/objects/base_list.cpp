@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <utility>
 
 #include "core/binary_reader.h"
@@ -186,15 +187,15 @@ void TNovuBaseList::ClearDirty() {
 // --- registry ---
 
 void TNovuBaseList::Register(TNovuObject& object) {
+  object.registry_place_ = registry_.size();
   registry_.push_back(&object);
   registered_.insert(&object);
 }
 
 void TNovuBaseList::Unregister(TNovuObject& object) {
-  const auto it = std::find(registry_.begin(), registry_.end(), &object);
-  if (it != registry_.end()) {
-    const auto index = static_cast<size_t>(it - registry_.begin());
-    registry_.erase(it);
+  if (const std::optional<size_t> found = RegistryIndex(object)) {
+    const size_t index = *found;
+    registry_.erase(registry_.begin() + static_cast<ptrdiff_t>(index));
     // The update pass goes on with the object that now stands where it was.
     if (updating_ && index < iteration_) --iteration_;
   }
@@ -206,6 +207,19 @@ void TNovuBaseList::Unregister(TNovuObject& object) {
   for (auto& base : bases_) {
     if (base && base->mouse().previous == &object) base->mouse().previous = nullptr;
   }
+}
+
+std::optional<size_t> TNovuBaseList::RegistryIndex(const TNovuObject& object) const {
+  // At or below the place it was registered at, and mostly close to it: a scene freed whole
+  // has removed few of the objects registered before each one.
+  const size_t start = std::min(object.registry_place_ + 1, registry_.size());
+  for (size_t i = start; i-- > 0;) {
+    if (registry_[i] == &object) return i;
+  }
+  for (size_t i = start; i < registry_.size(); ++i) {
+    if (registry_[i] == &object) return i;
+  }
+  return std::nullopt;
 }
 
 bool TNovuBaseList::IsRegistered(const TNovuObject* object) const {
@@ -563,7 +577,7 @@ void TNovuBaseList::LoadState(BinaryReader& in, int32_t version) {
 
   const size_t count = in.Count(kMinComponentRecordSize, kMaxSavedObjects);
   for (size_t i = 0; i < count; ++i) {
-    std::unique_ptr<TNovuObject> object = CreateByType(in.U8());
+    std::unique_ptr<TNovuObject> object = CreateForRecord(in.U8());
     // Controls are saved with their parents, never here.
     if (object == nullptr || object->AsControl() != nullptr) ThrowBadSave();
     TNovuObject& loaded = *object;

@@ -6,11 +6,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
+#include "core/pointer_set.h"
 #include "core/process_state.h"
 #include "objects/event_queue.h"
 #include "objects/input_router.h"
@@ -203,6 +204,8 @@ class TNovuBaseList final : public ObjectList {
   // The first registered object with exactly this name that is not about to be deleted,
   // a control when `control_only`.
   TNovuObject* FindLive(std::string_view name, bool control_only) const;
+  // Where the object stands in the registry; none when it is not there.
+  std::optional<size_t> RegistryIndex(const TNovuObject& object) const;
   void PostIdle(TNovuObject& object);
   void SaveEvents(BinaryWriter& out) const;
   void LoadEvents(BinaryReader& in, int32_t version);
@@ -217,7 +220,7 @@ class TNovuBaseList final : public ObjectList {
   InputRouter input_{*this};
   ScreenVariables screen_variables_{*this};
   std::vector<TNovuObject*> registry_;
-  std::unordered_set<const TNovuObject*> registered_;
+  PointerSet registered_;
   std::vector<TNovuObject*> deletion_set_;
   TNovuControl* focus_ = nullptr;
   bool choose_focus_ = false;

@@ -54,6 +54,21 @@ struct SiblingKey {
   }
 };
 
+// Puts loaded children in drawing order as SortChildren does (a stable sort by SiblingKey),
+// with each child's key worked out once instead of in every comparison.
+void SortLoadedChildren(std::vector<std::unique_ptr<TNovuObject>>& children) {
+  std::vector<std::pair<SiblingKey, size_t>> keys;
+  keys.reserve(children.size());
+  for (size_t i = 0; i < children.size(); ++i) keys.emplace_back(SiblingKey::Of(*children[i]), i);
+  const auto before = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (std::is_sorted(keys.begin(), keys.end(), before)) return;
+  std::stable_sort(keys.begin(), keys.end(), before);
+  std::vector<std::unique_ptr<TNovuObject>> sorted;
+  sorted.reserve(children.size());
+  for (const auto& key : keys) sorted.push_back(std::move(children[key.second]));
+  children = std::move(sorted);
+}
+
 }  // namespace
 
 TNovuControl::TNovuControl(ObjectList* owner) : TNovuComponent(owner) {}
@@ -741,7 +756,7 @@ RowBuilder<TNovuControl> TNovuControl::EventLabelRow(size_t slot) {
   auto row = R::Answer(kEventLabelIds[slot],
                        [slot](const TNovuControl& c) { return c.event_labels_[slot]; });
   row.Set([slot](TNovuControl& c, const PropValue& v) { c.event_labels_[slot] = PropAsStr(v); });
-  row.Save([slot](TNovuControl& c, Serializer& s) { s.String(c.event_labels_[slot]); });
+  row.SaveField([slot](TNovuControl& c) -> std::string& { return c.event_labels_[slot]; });
   return row;
 }
 
@@ -859,14 +874,14 @@ void TNovuControl::LoadChildren(BinaryReader& in, const ObjectLoadContext& conte
   // The children land one level below this control, wherever it sits.
   if (owner() == nullptr || Depth() + 1 > kMaxNesting) ThrowBadSavedObject();
   for (size_t i = 0; i < count; ++i) {
-    std::unique_ptr<TNovuObject> child = owner()->CreateByType(in.U8());
+    std::unique_ptr<TNovuObject> child = owner()->CreateForRecord(in.U8());
     if (child == nullptr) ThrowBadSavedObject();
     TNovuObject& loaded = *child;
     loaded.holder_ = this;
     children_.push_back(std::move(child));
     loaded.LoadFromStream(in, context);
   }
-  SortChildren();
+  SortLoadedChildren(children_);
 }
 
 }  // namespace novu

@@ -13,13 +13,16 @@ bool IsInternalName(std::string_view name) {
   return !name.empty() && name.front() == kInternalNameMark;
 }
 
+TNovuObject::TNovuObject(ObjectList* owner)
+    : owner_(owner), named_by_record_(owner != nullptr && owner->TakeRecordMark()) {}
+
 TNovuObject::~TNovuObject() {
   if (owner_ != nullptr) owner_->Unregister(*this);
 }
 
 void TNovuObject::Create() {
   if (owner_ == nullptr) return;
-  if (AutoName()) name_ = owner_->UniqueName("object");
+  if (AutoName() && !named_by_record_) name_ = owner_->UniqueName("object");
   owner_->Register(*this);
 }
 

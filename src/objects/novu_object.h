@@ -48,7 +48,7 @@ struct ObjectLoadContext {
 
 class TNovuObject {
  public:
-  explicit TNovuObject(ObjectList* owner) : owner_(owner) {}
+  explicit TNovuObject(ObjectList* owner);
   virtual ~TNovuObject();
   TNovuObject(const TNovuObject&) = delete;
   TNovuObject& operator=(const TNovuObject&) = delete;
@@ -137,6 +137,10 @@ class TNovuObject {
   friend class TNovuBaseList;  // takes over the objects of a scene restored beside it
 
   ObjectList* owner_;
+  // Made to read a saved record, which gives the name (ObjectList::CreateForRecord).
+  bool named_by_record_ = false;
+  // The registry index the object was registered at; only removals move it, towards 0.
+  size_t registry_place_ = 0;
   TNovuControl* holder_ = nullptr;
   std::string name_;
   std::string tag_;

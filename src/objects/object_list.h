@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace novu {
 
@@ -46,6 +47,13 @@ class ObjectList {
   // A new object of the type code (top bit ignored), created with this list as owner; null for
   // codes no class answers to.
   virtual std::unique_ptr<TNovuObject> CreateByType(uint8_t type_code) = 0;
+  // The same, for an object made to read a saved record into: the record names it at once, so
+  // it is given no default name (working one out looks at every registered name).
+  std::unique_ptr<TNovuObject> CreateForRecord(uint8_t type_code);
+  // True for the object CreateForRecord makes, asked once by the first object constructed
+  // after it was called: the object's own root part, which is built before anything its
+  // constructors could make.
+  bool TakeRecordMark() { return std::exchange(record_pending_, false); }
 
   // --- bases and focus ---
   virtual TNovuControl* ActiveBase() const = 0;
@@ -62,6 +70,9 @@ class ObjectList {
   // 0 where no frame loop runs.
   virtual int32_t GameClock() const { return 0; }
   virtual int32_t FrameDelta() const { return 0; }
+
+ private:
+  bool record_pending_ = false;
 };
 
 // A saved reference to an object by name: the empty name means "none", never the active base.

@@ -24,14 +24,22 @@
 //   R::SavedField(&T::member)  a saved member that scripts cannot reach.
 //   R::Saved(fn)               a saved part with a form of its own: fn(T&, Serializer&).
 // and the modifiers .Since(version) (absent from older records: loading leaves it alone),
-// .NotSaved(), .ReadOnly() and .Save(fn) (a saved form of its own for a property row).
+// .NotSaved(), .ReadOnly(), .Save(fn) (a saved form of its own for a property row) and
+// .SaveField(locate) (saved as the one field locate(T&) returns, in that field's encoding).
+//
+// Rows saved as one field (R::Field, R::SavedField, .SaveField) are read and written by the
+// table itself at the field's place in the object, without a call per field: loading a game
+// goes through tens of thousands of them.
 //
 // While saving, the functions given to .Save and R::Saved receive the object without const:
 // they must only read it then (Serializer::saving()).
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -70,6 +78,25 @@ PropValue ToPropValue(const M& field) {
   }
 }
 
+// The encoding of a row saved as one field; kCustom for a saved part with a form of its own.
+enum class SavedField : uint8_t { kCustom, kI32, kU8, kBool, kString, kFloat80 };
+
+template <class M>
+constexpr SavedField SavedFieldOf() {
+  if constexpr (std::is_same_v<M, int32_t>) {
+    return SavedField::kI32;
+  } else if constexpr (std::is_same_v<M, uint8_t>) {
+    return SavedField::kU8;
+  } else if constexpr (std::is_same_v<M, bool>) {
+    return SavedField::kBool;
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    return SavedField::kString;
+  } else {
+    static_assert(std::is_same_v<M, long double>, "a field type the saved records know");
+    return SavedField::kFloat80;
+  }
+}
+
 // One row of a table, with the class erased (see PropertyRows for building rows).
 struct PropertyRow {
   static constexpr int32_t kNoProperty = -1;
@@ -78,6 +105,10 @@ struct PropertyRow {
   std::function<PropValue(const TNovuObject&)> get;         // none: not answered here
   std::function<void(TNovuObject&, const PropValue&)> set;  // none: writes ignored
   std::function<void(TNovuObject&, Serializer&)> sync;      // none: not saved
+  // A row saved as one field: its encoding, and where the field is in an object (the table
+  // asks once for its distance from the object's start). `sync` does the same the slow way.
+  SavedField field = SavedField::kCustom;
+  std::function<void*(TNovuObject&)> locate;
   int32_t since = 0;  // the first save version whose records hold the saved part
   // True for R::Override rows: they replace only the getter or setter they give.
   bool partial = false;
@@ -99,8 +130,25 @@ class PropertyTable {
   void Sync(TNovuObject& object, Serializer& s) const;
 
  private:
+  // One saved row as Sync walks them: a field at a fixed place, or a row with a form of its own.
+  struct SavedStep {
+    static constexpr ptrdiff_t kUnknownOffset = PTRDIFF_MIN;
+    const PropertyRow* row = nullptr;
+    SavedField field = SavedField::kCustom;
+    int32_t since = 0;
+    // Where the field lies from the object's start. It is the same in every object the table
+    // serves (a member of class C sits at a fixed place from C's TNovuObject part), so the
+    // first object shows it.
+    mutable std::atomic<ptrdiff_t> offset{kUnknownOffset};
+
+    std::byte* Field(TNovuObject& object) const;
+  };
+  void Load(TNovuObject& object, Serializer& s) const;
+  void Save(TNovuObject& object, Serializer& s) const;
+
   std::vector<PropertyRow> rows_;
   std::vector<const PropertyRow*> saved_;
+  std::unique_ptr<SavedStep[]> steps_;  // one per saved row
   std::array<const PropertyRow*, kPropCount> getters_{};
   std::array<const PropertyRow*, kPropCount> setters_{};
 };
@@ -120,7 +168,15 @@ class RowBuilder {
     row_.set = [member](TNovuObject& o, const PropValue& v) {
       static_cast<T&>(o).*member = PropAs<M>(v);
     };
-    row_.sync = [member](TNovuObject& o, Serializer& s) { s.Field(static_cast<T&>(o).*member); };
+    return SaveField([member](T& o) -> M& { return o.*member; });
+  }
+  // locate(T&) returns the field the row is saved as.
+  template <class F>
+  RowBuilder& SaveField(F locate) {
+    using M = std::remove_reference_t<std::invoke_result_t<F, T&>>;
+    row_.sync = [locate](TNovuObject& o, Serializer& s) { s.Field(locate(static_cast<T&>(o))); };
+    row_.field = SavedFieldOf<M>();
+    row_.locate = [locate](TNovuObject& o) -> void* { return &locate(static_cast<T&>(o)); };
     return *this;
   }
   // getter(const T&) answers anything a PropValue takes.
@@ -155,10 +211,14 @@ class RowBuilder {
   template <class F>
   RowBuilder& Save(F sync) {
     row_.sync = [sync](TNovuObject& o, Serializer& s) { sync(static_cast<T&>(o), s); };
+    row_.field = SavedField::kCustom;
+    row_.locate = nullptr;
     return *this;
   }
   RowBuilder& NotSaved() {
     row_.sync = nullptr;
+    row_.field = SavedField::kCustom;
+    row_.locate = nullptr;
     return *this;
   }
   RowBuilder& Since(int32_t version) {

@@ -27,6 +27,7 @@ TKxBigFileStream::TKxBigFileStream(std::filesystem::path path, BigFileMode mode,
   if (segments_.empty()) {
     throw NovuError(FormatOne(Jp("%s:ファイルがありません"), path_.string()));
   }
+  if (mode_ == BigFileMode::kRead) read_size_ = GetSize();
 }
 
 TKxBigFileStream::~TKxBigFileStream() {
@@ -60,6 +61,7 @@ bool TKxBigFileStream::CreateSegment(int index) {
 }
 
 int64_t TKxBigFileStream::GetSize() {
+  if (read_size_ >= 0) return read_size_;
   int64_t size = 0;
   for (const auto& segment : segments_) size += segment->Size();
   return size;

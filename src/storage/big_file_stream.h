@@ -53,6 +53,9 @@ class TKxBigFileStream : public TKxBigStream {
   int64_t segment_size_;
   int64_t position_ = 0;
   std::vector<std::unique_ptr<platform::DiskFile>> segments_;
+  // Read-only: the size the segments had when opened (nothing written through this stream can
+  // change it, and every seek would otherwise ask the system for it again).
+  int64_t read_size_ = -1;
 };
 
 }  // namespace novu

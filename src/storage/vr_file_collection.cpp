@@ -69,7 +69,8 @@ void TVrFileCollection::Reset() {
 void TVrFileCollection::Open(const std::filesystem::path& path) {
   Reset();
   std::error_code ec;
-  if (std::filesystem::is_directory(path, ec) || !std::filesystem::exists(path, ec)) {
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
     folder_ = path;
     return;
   }

@@ -205,6 +205,51 @@ TEST(BaseListSave, RoundTripKeepsObjectsComponentsEventsAndFocus) {
   EXPECT_EQ(SaveScene(t.list), saved);
 }
 
+TEST(BaseListSave, LoadedObjectsTakeTheirRecordNamesAndNewOnesStillGetTheFirstFreeDefault) {
+  BaseScene s;
+  s.Add("object1", {0, 0, 5, 5});
+  s.Add("", {0, 0, 5, 5});  // a control may be saved without a name
+  auto timer = s.list.CreateByType(LT_TIMER);
+  timer->SetName("object3");
+  s.list.AdoptRoot(std::move(timer));
+  const std::vector<uint8_t> saved = SaveScene(s.list);
+
+  BaseScene t;
+  BinaryReader in(saved);
+  t.list.LoadFromStream(in, kObjectLayoutVersion);
+  std::vector<std::string> names;
+  t.list.ListNames(names, 0, nullptr);
+  EXPECT_EQ(names, (std::vector<std::string>{"\x01"
+                                             "BASE0",
+                                             "\x01"
+                                             "BASE1",
+                                             "", "object1", "object3"}));
+  EXPECT_EQ(SaveScene(t.list), saved);
+  // A type no class answers makes nothing, and the next object is named as usual.
+  EXPECT_EQ(t.list.CreateForRecord(200), nullptr);
+  const auto first = t.list.CreateByType(LT_TIMER);
+  EXPECT_EQ(first->name(), "object0");
+  const auto second = t.list.CreateByType(LT_TIMER);
+  EXPECT_EQ(second->name(), "object2");
+}
+
+TEST(BaseListNames, FreeingInAnyOrderKeepsTheOthersInTheOrderTheyWereMade) {
+  BaseScene s;
+  std::vector<Panel*> panels;
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) {
+    panels.push_back(&s.Add(name, {0, 0, 5, 5}));
+  }
+  for (size_t doomed : {4, 0, 7, 2, 3}) s.list.Free(*panels[doomed]);
+  std::vector<std::string> names;
+  s.list.ListNames(names, 0, &s.list.base(0));
+  EXPECT_EQ(names, (std::vector<std::string>{"b", "f", "g"}));
+  EXPECT_EQ(s.list.IndexOf(panels[5]), 3);  // after the two bases and "b"
+  EXPECT_EQ(s.list.IndexOf(panels[4]), -1);
+  Panel& late = s.Add("late", {0, 0, 5, 5});
+  s.list.Free(*panels[1]);
+  EXPECT_EQ(s.list.IndexOf(&late), 4);
+}
+
 TEST(BaseListSave, AControlAmongTheComponentsIsRefused) {
   // The saver writes controls with their parents only; a control in the component section would
   // load as a loose object that no later save writes again.
