@@ -124,6 +124,11 @@ TParamCollection::TParamCollection()
   }
 }
 
+TParamCollection::TParamCollection(ScratchTable)
+    : host_(&SystemVariableHost::Default()),
+      functions_(&DefaultFunctions()),
+      lookup_epoch_(NextEpoch()) {}
+
 TParamCollection::~TParamCollection() {
   // Items go before the members the system variables read.
   Clear();
@@ -466,7 +471,7 @@ void TParamCollection::LoadFromStream(BinaryReader& in, int32_t version) {
 }
 
 void TParamCollection::ProbeFromStream(BinaryReader& in, int32_t version) const {
-  TParamCollection scratch;
+  TParamCollection scratch{ScratchTable{}};
   scratch.LoadBlock(in, version);
 }
 
@@ -499,7 +504,7 @@ void TParamCollection::SaveStatusToStream(BinaryWriter& out) const {
 void TParamCollection::LoadStatusFromStream(BinaryReader& in) {
   {
     BinaryReader probe = in;
-    TParamCollection scratch;
+    TParamCollection scratch{ScratchTable{}};
     scratch.ReadEntries(probe);
   }
   ReadEntries(in);

@@ -193,6 +193,11 @@ class TParamCollection final : public THashCollection {
   void Unlinking(THashCollectionItem& item) override;
 
  private:
+  // A table without the system variables, for reading a block only to check it: reading
+  // entries never looks at them, and building them costs more than a small block.
+  struct ScratchTable {};
+  explicit TParamCollection(ScratchTable);
+
   void Free(TParamCollectionItem* item);
   void FreeIf(const auto& predicate);
   TParamCollectionItem* AddItem(std::unique_ptr<TCustomParam> value, std::string name,
