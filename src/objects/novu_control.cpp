@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/binary_reader.h"
@@ -40,16 +41,27 @@ bool Overlap(const Rect& a, const Rect& b) {
 struct SiblingKey {
   int rank;
   int64_t weight;
+  // The first eight bytes of the name, the first one highest, zeros past the end: two names
+  // whose heads differ compare as their heads do.
+  uint64_t head;
   std::string_view name;
 
   static SiblingKey Of(const TNovuObject& o) {
     const int rank = o.name() == kTopmostName ? 2 : IsInternalName(o.name()) ? 0 : 1;
-    return {rank, int64_t{o.priority()} + o.order(), o.name()};
+    return {rank, int64_t{o.priority()} + o.order(), HeadOf(o.name()), o.name()};
+  }
+  static uint64_t HeadOf(std::string_view name) {
+    uint8_t bytes[8] = {};
+    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
+    uint64_t head = 0;
+    for (const uint8_t b : bytes) head = head << 8 | b;
+    return head;
   }
   bool operator<(const SiblingKey& other) const {
     if (rank != other.rank) return rank < other.rank;
     if (rank == 2) return false;
     if (weight != other.weight) return weight < other.weight;
+    if (head != other.head) return head < other.head;
     return name < other.name;  // string_view compares as unsigned bytes
   }
 };
@@ -814,10 +826,10 @@ const PropertyTable& TNovuControl::Table() {
               .Get([](const TNovuControl& c) { return c.IsVisible(); })
               .Set(&TNovuControl::SetVisible),
           R::Field(PR_COLOR, &TNovuControl::color_).Set(&TNovuControl::SetColor),
-          R::Saved([](TNovuControl& c, Serializer& s) {
-            Rect& r = c.picture_rect_;
-            for (int32_t* v : {&r.left, &r.top, &r.right, &r.bottom}) s.I32(*v);
-          }),
+          R::SavedAt([](TNovuControl& c) -> int32_t& { return c.picture_rect_.left; }),
+          R::SavedAt([](TNovuControl& c) -> int32_t& { return c.picture_rect_.top; }),
+          R::SavedAt([](TNovuControl& c) -> int32_t& { return c.picture_rect_.right; }),
+          R::SavedAt([](TNovuControl& c) -> int32_t& { return c.picture_rect_.bottom; }),
           // The mode is kept as the byte it is saved as.
           R::Field(PR_IGNOREMOUSE, &TNovuControl::mouse_mode_).Set(&TNovuControl::SetMouseMode),
           R::Field(PR_CURSOR, &TNovuControl::cursor_),

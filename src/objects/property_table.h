@@ -22,6 +22,7 @@
 //   R::Override(id)            changes only the getter or setter of a property an ancestor
 //                              declares (.Get / .Set); the ancestor's row keeps its saved place.
 //   R::SavedField(&T::member)  a saved member that scripts cannot reach.
+//   R::SavedAt(locate)         the same for a field locate(T&) returns (part of a member).
 //   R::Saved(fn)               a saved part with a form of its own: fn(T&, Serializer&).
 // and the modifiers .Since(version) (absent from older records: loading leaves it alone),
 // .NotSaved(), .ReadOnly(), .Save(fn) (a saved form of its own for a property row) and
@@ -118,6 +119,7 @@ class PropertyTable {
  public:
   // `base`: the table of the class this one derives from (none for the root class).
   PropertyTable(const PropertyTable* base, std::initializer_list<PropertyRow> rows);
+  ~PropertyTable();
   PropertyTable(const PropertyTable&) = delete;
   PropertyTable& operator=(const PropertyTable&) = delete;
 
@@ -143,12 +145,22 @@ class PropertyTable {
 
     std::byte* Field(TNovuObject& object) const;
   };
+  // The saved rows a record of some version holds, grouped for reading (property_table.cpp).
+  struct LoadPlan;
+  // The plans, one per level: a level is a version from which on the same rows are saved.
+  struct LoadPlans;
+
   void Load(TNovuObject& object, Serializer& s) const;
   void Save(TNovuObject& object, Serializer& s) const;
+  const LoadPlan& PlanFor(int32_t version, TNovuObject& object) const;
+  std::unique_ptr<LoadPlan> MakePlan(int32_t version, TNovuObject& object) const;
+  // Reads the saved rows [first, last) one by one.
+  void LoadSteps(TNovuObject& object, Serializer& s, size_t first, size_t last) const;
 
   std::vector<PropertyRow> rows_;
   std::vector<const PropertyRow*> saved_;
   std::unique_ptr<SavedStep[]> steps_;  // one per saved row
+  std::unique_ptr<LoadPlans> plans_;
   std::array<const PropertyRow*, kPropCount> getters_{};
   std::array<const PropertyRow*, kPropCount> setters_{};
 };
@@ -254,6 +266,11 @@ struct PropertyRows {
     RowBuilder<T> row(PropertyRow::kNoProperty);
     row.Member(member);
     return row;
+  }
+  // A saved field scripts cannot reach that is part of a member: locate(T&) returns it.
+  template <class F>
+  static RowBuilder<T> SavedAt(F locate) {
+    return std::move(RowBuilder<T>(PropertyRow::kNoProperty).SaveField(locate));
   }
   template <class F>
   static RowBuilder<T> Saved(F sync) {
