@@ -21,7 +21,9 @@ std::unique_ptr<DiskFile> DiskFile::Open(const std::filesystem::path& path, Acce
     close(fd);
     return nullptr;
   }
-  return std::unique_ptr<DiskFile>(new DiskFile(fd));
+  // A file opened for reading keeps the size it had: nothing here makes it longer.
+  const int64_t fixed_size = access == Access::kRead ? static_cast<int64_t>(info.st_size) : -1;
+  return std::unique_ptr<DiskFile>(new DiskFile(fd, fixed_size));
 }
 
 DiskFile::~DiskFile() {
@@ -29,6 +31,7 @@ DiskFile::~DiskFile() {
 }
 
 int64_t DiskFile::Size() const {
+  if (fixed_size_ >= 0) return fixed_size_;
   struct stat info {};
   return fstat(fd_, &info) == 0 ? static_cast<int64_t>(info.st_size) : 0;
 }

@@ -20,6 +20,7 @@ class DiskFile {
   DiskFile(const DiskFile&) = delete;
   DiskFile& operator=(const DiskFile&) = delete;
 
+  // For a file opened for reading, the size it had when opened.
   int64_t Size() const;
   // One read or write at `offset` (retried when interrupted): the bytes moved, 0 at the end of
   // the file, -1 on failure.
@@ -28,8 +29,9 @@ class DiskFile {
   void Sync();
 
  private:
-  explicit DiskFile(int fd) : fd_(fd) {}
+  DiskFile(int fd, int64_t fixed_size) : fd_(fd), fixed_size_(fixed_size) {}
   int fd_;
+  int64_t fixed_size_;  // the size of a file opened for reading; -1 for the others
 };
 
 // A new folder only this user can use, under the system's temporary folder; nothing on failure.
