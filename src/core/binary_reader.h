@@ -51,6 +51,13 @@ class BinaryReader {
     const std::span<const uint8_t> bytes = Bytes(static_cast<size_t>(count));
     out.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   }
+  // The same string as a view into the data.
+  std::string_view StringView() {
+    const int32_t count = I32();
+    if (count <= 0) return {};
+    const std::span<const uint8_t> bytes = Bytes(static_cast<size_t>(count));
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+  }
   // Exactly `count` raw bytes.
   std::span<const uint8_t> Bytes(size_t count) {
     Need(count);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/geometry.h"
+#include "core/sparse_strings.h"
 #include "objects/novu_object.h"
 
 namespace novu {
@@ -305,7 +306,7 @@ class TNovuControl : public TNovuComponent {
     return holder_ != nullptr && holder_->held_ ? &*holder_->held_ : nullptr;
   }
   std::optional<HeldPlace> held_;
-  std::array<std::string, kEventLabelIds.size()> event_labels_;
+  SparseStrings event_labels_{kEventLabelIds.size()};
   std::string cursor_;
 };
 

@@ -89,6 +89,7 @@ PropertyTable::PropertyTable(const PropertyTable* base, std::initializer_list<Pr
   for (size_t i = 0; i < saved_.size(); ++i) {
     steps_[i].row = saved_[i];
     steps_[i].field = saved_[i]->field;
+    steps_[i].slot = saved_[i]->slot;
     steps_[i].since = saved_[i]->since;
   }
   plans_ = std::make_unique<LoadPlans>();
@@ -133,7 +134,8 @@ std::unique_ptr<PropertyTable::LoadPlan> PropertyTable::MakePlan(int32_t version
   }
   const auto sort_of = [this](size_t i) {
     const SavedField field = steps_[i].field;
-    return IsFixedSize(field) ? SavedField::kI32 : field;
+    if (IsFixedSize(field)) return SavedField::kI32;
+    return field == SavedField::kSlot ? SavedField::kString : field;
   };
   for (size_t k = 0; k < held.size();) {
     const SavedField sort = sort_of(held[k]);
@@ -173,8 +175,11 @@ std::unique_ptr<PropertyTable::LoadPlan> PropertyTable::MakePlan(int32_t version
       case SavedField::kString:
         op.kind = LoadPlan::Op::kStrings;
         op.strings = static_cast<uint32_t>(end - k);
+        // A plain string has `from` 0; a string of a SparseStrings has its slot + 1.
         for (size_t j = k; j < end; ++j) {
-          plan->places.push_back({steps_[held[j]].Field(object) - start, 0});
+          const SavedStep& step = steps_[held[j]];
+          const uint32_t from = step.field == SavedField::kSlot ? step.slot + 1 : 0;
+          plan->places.push_back({step.Field(object) - start, from});
         }
         break;
       case SavedField::kFloat80:
@@ -240,7 +245,11 @@ void PropertyTable::Load(TNovuObject& object, Serializer& s) const {
       }
       case LoadPlan::Op::kStrings:
         for (uint32_t i = 0; i < op.strings; ++i, ++place) {
-          in.StringInto(FieldAt<std::string>(start + place->at));
+          if (place->from == 0) {
+            in.StringInto(FieldAt<std::string>(start + place->at));
+          } else {
+            FieldAt<SparseStrings>(start + place->at).Set(place->from - 1, in.StringView());
+          }
         }
         break;
       case LoadPlan::Op::kFloat80:
@@ -278,6 +287,9 @@ void PropertyTable::LoadSteps(TNovuObject& object, Serializer& s, size_t first, 
       case SavedField::kFloat80:
         FieldAt<long double>(step.Field(object)) = in.Float80();
         break;
+      case SavedField::kSlot:
+        FieldAt<SparseStrings>(step.Field(object)).Set(step.slot, in.StringView());
+        break;
     }
   }
 }
@@ -304,6 +316,9 @@ void PropertyTable::Save(TNovuObject& object, Serializer& s) const {
         break;
       case SavedField::kFloat80:
         out.Float80(FieldAt<long double>(step.Field(object)));
+        break;
+      case SavedField::kSlot:
+        out.String(FieldAt<SparseStrings>(step.Field(object)).Get(step.slot));
         break;
     }
   }

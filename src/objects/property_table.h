@@ -26,7 +26,8 @@
 //   R::Saved(fn)               a saved part with a form of its own: fn(T&, Serializer&).
 // and the modifiers .Since(version) (absent from older records: loading leaves it alone),
 // .NotSaved(), .ReadOnly(), .Save(fn) (a saved form of its own for a property row) and
-// .SaveField(locate) (saved as the one field locate(T&) returns, in that field's encoding).
+// .SaveField(locate) (saved as the one field locate(T&) returns, in that field's encoding),
+// .SaveSlot(locate, slot) (saved as one string of the SparseStrings locate(T&) returns).
 //
 // Rows saved as one field (R::Field, R::SavedField, .SaveField) are read and written by the
 // table itself at the field's place in the object, without a call per field: loading a game
@@ -47,6 +48,7 @@
 #include <vector>
 
 #include "core/serializer.h"
+#include "core/sparse_strings.h"
 #include "objects/property_id.h"
 #include "objects/property_value.h"
 
@@ -80,7 +82,8 @@ PropValue ToPropValue(const M& field) {
 }
 
 // The encoding of a row saved as one field; kCustom for a saved part with a form of its own.
-enum class SavedField : uint8_t { kCustom, kI32, kU8, kBool, kString, kFloat80 };
+// kSlot: one string of a SparseStrings member.
+enum class SavedField : uint8_t { kCustom, kI32, kU8, kBool, kString, kFloat80, kSlot };
 
 template <class M>
 constexpr SavedField SavedFieldOf() {
@@ -110,6 +113,7 @@ struct PropertyRow {
   // asks once for its distance from the object's start). `sync` does the same the slow way.
   SavedField field = SavedField::kCustom;
   std::function<void*(TNovuObject&)> locate;
+  uint32_t slot = 0;  // kSlot: which string of the SparseStrings that `locate` gives
   int32_t since = 0;  // the first save version whose records hold the saved part
   // True for R::Override rows: they replace only the getter or setter they give.
   bool partial = false;
@@ -137,6 +141,7 @@ class PropertyTable {
     static constexpr ptrdiff_t kUnknownOffset = PTRDIFF_MIN;
     const PropertyRow* row = nullptr;
     SavedField field = SavedField::kCustom;
+    uint32_t slot = 0;
     int32_t since = 0;
     // Where the field lies from the object's start. It is the same in every object the table
     // serves (a member of class C sits at a fixed place from C's TNovuObject part), so the
@@ -188,6 +193,22 @@ class RowBuilder {
     using M = std::remove_reference_t<std::invoke_result_t<F, T&>>;
     row_.sync = [locate](TNovuObject& o, Serializer& s) { s.Field(locate(static_cast<T&>(o))); };
     row_.field = SavedFieldOf<M>();
+    row_.locate = [locate](TNovuObject& o) -> void* { return &locate(static_cast<T&>(o)); };
+    return *this;
+  }
+  // Saved as string `slot` of the SparseStrings locate(T&) returns.
+  template <class F>
+  RowBuilder& SaveSlot(F locate, uint32_t slot) {
+    row_.sync = [locate, slot](TNovuObject& o, Serializer& s) {
+      SparseStrings& strings = locate(static_cast<T&>(o));
+      if (s.loading()) {
+        strings.Set(slot, s.reader().StringView());
+      } else {
+        s.writer().String(strings.Get(slot));
+      }
+    };
+    row_.field = SavedField::kSlot;
+    row_.slot = slot;
     row_.locate = [locate](TNovuObject& o) -> void* { return &locate(static_cast<T&>(o)); };
     return *this;
   }

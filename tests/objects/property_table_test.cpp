@@ -8,6 +8,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "objects/novu_object.h"
+#include "platform/error.h"
 
 namespace novu {
 namespace {
@@ -65,6 +66,30 @@ class Child final : public Parent {
   uint8_t hidden = 0;
   int32_t pair_first = 0;
   int32_t pair_second = 0;
+};
+
+// Two strings kept sparse (as a control keeps its event labels) around a plain one.
+class Sparse final : public TNovuComponent {
+ public:
+  using TNovuComponent::TNovuComponent;
+  ComponentType GetType() const override { return LT_TIMER; }
+  static const PropertyTable& Table() {
+    using R = PropertyRows<Sparse>;
+    const auto slot = [](Sparse& o) -> SparseStrings& { return o.labels; };
+    static const PropertyTable table(
+        &TNovuComponent::Table(),
+        {
+            R::Answer(PR_ONNOTIFY, [](const Sparse& o) { return o.labels.Get(0); })
+                .SaveSlot(slot, 0),
+            R::Field(PR_TEXT, &Sparse::text),
+            R::Answer(PR_ONIDLE, [](const Sparse& o) { return o.labels.Get(1); }).SaveSlot(slot, 1),
+        });
+    return table;
+  }
+  const PropertyTable& Properties() const override { return Table(); }
+
+  SparseStrings labels{2};
+  std::string text;
 };
 
 std::string Saved(const TNovuObject& object) {
@@ -137,6 +162,73 @@ TEST(PropertyTable, TheRecordFollowsTheRowsParentFirst) {
   restored.LoadFromStream(in, {kObjectLayoutVersion});
   EXPECT_TRUE(in.AtEnd());
   EXPECT_EQ(Saved(restored), bytes);
+}
+
+// A record cut anywhere fails to load, and every field that lies wholly before the cut has been
+// read, the fields saved one after another as well as the others.
+TEST(PropertyTable, ACutRecordFailsAfterReadingTheFieldsBeforeTheCut) {
+  Child child(nullptr);
+  child.AssignName("c");
+  child.SetTag("t");
+  child.delay = 5;
+  child.volume = 6;
+  child.handler = "h";
+  child.repeat = true;
+  child.hidden = 7;
+  child.pair_first = 8;
+  const std::string bytes = Saved(child);
+  // Where each field's bytes end: name 5, priority 9, order 13, tag 18, then these.
+  constexpr size_t kDelayEnd = 22, kVolumeEnd = 26, kHandlerEnd = 31, kRepeatEnd = 32,
+                   kHiddenEnd = 33, kFirstEnd = 37;
+  ASSERT_EQ(bytes.size(), kFirstEnd + 4);
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Child restored(nullptr);
+    BinaryReader in(std::string_view(bytes).substr(0, cut));
+    EXPECT_THROW(restored.LoadFromStream(in, {kObjectLayoutVersion}), NovuError);
+    EXPECT_EQ(restored.delay, cut >= kDelayEnd ? 5 : 0);
+    EXPECT_EQ(restored.volume, cut >= kVolumeEnd ? 6 : 50);
+    EXPECT_EQ(restored.handler, cut >= kHandlerEnd ? "h" : "");
+    EXPECT_EQ(restored.repeat, cut >= kRepeatEnd);
+    EXPECT_EQ(restored.hidden, cut >= kHiddenEnd ? 7 : 0);
+    EXPECT_EQ(restored.pair_first, cut >= kFirstEnd ? 8 : 0);
+  }
+}
+
+// Strings kept sparse are saved as plain strings in their rows' places; an object that never
+// sets one saves and reads empty strings.
+TEST(PropertyTable, SparseStringsAreSavedInTheirPlaces) {
+  Sparse sparse(nullptr);
+  sparse.AssignName("s");
+  sparse.text = "plain";
+  sparse.labels.Set(1, "idle");
+
+  BinaryWriter expected;
+  expected.String("s");
+  expected.I32(0);
+  expected.I32(0);
+  expected.String("");
+  expected.String("");
+  expected.String("plain");
+  expected.String("idle");
+  const std::string bytes = Saved(sparse);
+  EXPECT_EQ(bytes, expected.TakeString());
+
+  Sparse restored(nullptr);
+  restored.labels.Set(0, "overwritten by the record");
+  BinaryReader in(bytes);
+  restored.LoadFromStream(in, {kObjectLayoutVersion});
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(restored.labels.Get(0), "");
+  EXPECT_EQ(PropAsStr(restored.GetProperty(PR_ONIDLE)), "idle");
+  EXPECT_EQ(restored.text, "plain");
+
+  const std::string blank_bytes = Saved(Sparse(nullptr));
+  Sparse blank(nullptr);
+  BinaryReader again(blank_bytes);
+  blank.LoadFromStream(again, {kObjectLayoutVersion});
+  EXPECT_TRUE(again.AtEnd());
+  EXPECT_EQ(blank.labels.Get(1), "");
 }
 
 // Fields newer than the record are not read and keep what the object had.
