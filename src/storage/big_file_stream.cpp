@@ -11,23 +11,40 @@ namespace novu {
 
 TKxBigFileStream::TKxBigFileStream(std::filesystem::path path, BigFileMode mode,
                                    int64_t segment_size)
+    : TKxBigFileStream(std::move(path), mode, segment_size, Unchecked{}) {
+  if (segments_.empty()) {
+    throw NovuError(FormatOne(
+        Jp(mode_ == BigFileMode::kCreate ? "%s:ファイルが作れません" : "%s:ファイルがありません"),
+        path_.string()));
+  }
+}
+
+TKxBigFileStream::TKxBigFileStream(std::filesystem::path path, BigFileMode mode,
+                                   int64_t segment_size, Unchecked)
     : path_(std::move(path)), mode_(mode), segment_size_(std::max<int64_t>(segment_size, 1)) {
+  OpenSegments();
+}
+
+std::unique_ptr<TKxBigFileStream> TKxBigFileStream::OpenIfPresent(std::filesystem::path path) {
+  std::unique_ptr<TKxBigFileStream> stream(
+      new TKxBigFileStream(std::move(path), BigFileMode::kRead, kSegmentSize, Unchecked{}));
+  if (stream->segments_.empty()) stream.reset();
+  return stream;
+}
+
+void TKxBigFileStream::OpenSegments() {
   if (mode_ == BigFileMode::kCreate) {
     for (int i = 0;; ++i) {
       std::error_code ec;
       if (!std::filesystem::remove(SegmentPath(path_, i), ec)) break;
     }
-    if (!CreateSegment(0)) {
-      throw NovuError(FormatOne(Jp("%s:ファイルが作れません"), path_.string()));
-    }
+    CreateSegment(0);
     return;
   }
   for (int i = 0; OpenSegment(i); ++i) {
+    if (mode_ == BigFileMode::kRead && segments_.back()->Size() < segment_size_) break;
   }
-  if (segments_.empty()) {
-    throw NovuError(FormatOne(Jp("%s:ファイルがありません"), path_.string()));
-  }
-  if (mode_ == BigFileMode::kRead) read_size_ = GetSize();
+  if (mode_ == BigFileMode::kRead && !segments_.empty()) read_size_ = GetSize();
 }
 
 TKxBigFileStream::~TKxBigFileStream() {

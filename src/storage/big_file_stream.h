@@ -23,10 +23,14 @@ class TKxBigFileStream : public TKxBigStream {
  public:
   static constexpr int64_t kSegmentSize = 0x40000000;
 
-  // Opening for reading stops at the first missing segment; a missing segment 0 throws
+  // Opening for reading stops at the first missing segment, or after a segment shorter than
+  // the segment size (the data ends there: a later segment is left from an older file); a
+  // missing segment 0 throws
   // "%s:ファイルがありません". `segment_size` other than the default is for tests.
   TKxBigFileStream(std::filesystem::path path, BigFileMode mode,
                    int64_t segment_size = kSegmentSize);
+  // For reading, or nullptr when segment 0 cannot be opened (missing, a folder, unreadable).
+  static std::unique_ptr<TKxBigFileStream> OpenIfPresent(std::filesystem::path path);
   ~TKxBigFileStream() override;
   TKxBigFileStream(const TKxBigFileStream&) = delete;
   TKxBigFileStream& operator=(const TKxBigFileStream&) = delete;
@@ -44,6 +48,9 @@ class TKxBigFileStream : public TKxBigStream {
   int SegmentCount() const { return static_cast<int>(segments_.size()); }
 
  private:
+  struct Unchecked {};
+  TKxBigFileStream(std::filesystem::path path, BigFileMode mode, int64_t segment_size, Unchecked);
+  void OpenSegments();
   bool AddSegment(int index, platform::DiskFile::Access access);
   bool OpenSegment(int index);
   bool CreateSegment(int index);

@@ -69,27 +69,36 @@ void TVrFileCollection::Reset() {
 void TVrFileCollection::Open(const std::filesystem::path& path) {
   Reset();
   std::error_code ec;
-  const std::filesystem::file_status status = std::filesystem::status(path, ec);
-  if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
-    folder_ = path;
-    return;
+  // Mostly an archive: the file opened at once spares asking first what the path is.
+  std::unique_ptr<TKxBigFileStream> stream = TKxBigFileStream::OpenIfPresent(path);
+  if (stream == nullptr) {
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status) || !std::filesystem::exists(status)) {
+      folder_ = path;
+      return;
+    }
   }
+  // A file that exists but cannot be read fails here as it always did.
+  const auto open_stream = [&stream, &path] {
+    if (stream == nullptr) stream = std::make_unique<TKxBigFileStream>(path, BigFileMode::kRead);
+  };
   std::filesystem::path split = path;
   split.replace_extension(".ext");
   if (split != path && std::filesystem::is_regular_file(split, ec)) {
     std::optional<std::vector<uint8_t>> directory = platform::ReadWholeFile(split);
     if (!directory) throw NotFound(DiskPathText(split));
-    auto stream = std::make_unique<TKxBigFileStream>(path, BigFileMode::kRead);
+    open_stream();
     const int64_t size = stream->GetSize();
     Load(path, std::move(stream), 0, size, *directory);
     return;
   }
   const std::string extension = cp932::ToUpper(GameExtension(path.filename().string()));
   if (extension == ".EXE" || extension == ".SCR") {
+    stream.reset();
     OpenAppended(path);
     return;
   }
-  auto stream = std::make_unique<TKxBigFileStream>(path, BigFileMode::kRead);
+  open_stream();
   const int64_t size = stream->GetSize();
   Load(path, std::move(stream), 0, size, {});
 }

@@ -282,6 +282,29 @@ TEST(Archive, AppendedToAProgramAndSplitDirectory) {
   EXPECT_EQ(AsString(split.Extract("a.txt")), "split!");
 }
 
+// What a path turns out to be decides the collection: a folder or a missing path is a folder of
+// loose files; an archive opens as one, also when a stale segment of an older file lies beside.
+TEST(Archive, OpeningAFolderAMissingPathOrAnArchive) {
+  TestDir dir;
+  dir.Write("loose/a.txt", "loose!");
+  TVrFileCollection folder;
+  folder.Open(dir / "loose");
+  EXPECT_FALSE(folder.HasContainer());
+  EXPECT_EQ(folder.Folder(), dir / "loose");
+
+  TVrFileCollection missing;
+  missing.Open(dir / "none.dat");
+  EXPECT_FALSE(missing.HasContainer());
+  EXPECT_EQ(missing.Folder(), dir / "none.dat");
+
+  WriteFile(dir / "game.dat", BuildArchive(102, {{"a.txt", "packed!", true, 0}}));
+  dir.Write("game.001", "left from a longer file");
+  TVrFileCollection archive;
+  archive.Open(dir / "game.dat");
+  EXPECT_TRUE(archive.HasContainer());
+  EXPECT_EQ(AsString(archive.Extract("a.txt")), "packed!");
+}
+
 TEST(Archive, CompressibleKindsFollowExtensionAndSize) {
   struct Case {
     const char* name;

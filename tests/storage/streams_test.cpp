@@ -62,6 +62,23 @@ TEST(BigFileStream, CreateDeletesOldSegmentsAndMissingFileIsAnError) {
   EXPECT_EQ(TKxBigFileStream::SegmentPath("a/game.dat", 2), "a/game.002");
 }
 
+// A segment shorter than the segment size ends the data: a later segment is left from an older,
+// longer file, and its bytes could not be reached, so they are not counted in the size.
+TEST(BigFileStream, ASegmentShorterThanTheSegmentSizeIsTheLast) {
+  TestDir dir;
+  dir.Write("z.dat", "short");
+  dir.Write("z.001", "stale bytes of an older file");
+  TKxBigFileStream in(dir / "z.dat", BigFileMode::kRead, 100);
+  EXPECT_EQ(in.SegmentCount(), 1);
+  EXPECT_EQ(in.GetSize(), 5);
+
+  const auto present = TKxBigFileStream::OpenIfPresent(dir / "z.dat");
+  ASSERT_NE(present, nullptr);
+  EXPECT_EQ(present->GetSize(), 5);
+  EXPECT_EQ(TKxBigFileStream::OpenIfPresent(dir / "missing.dat"), nullptr);
+  EXPECT_EQ(TKxBigFileStream::OpenIfPresent(dir.path()), nullptr);  // a folder
+}
+
 TEST(RangeStream, SeeksAndReadsAreClampedToTheWindow) {
   auto source = std::make_unique<TKxBigMemoryStream>(Pattern(2000));
   TRangeStream range(std::move(source), 1000, 100);
