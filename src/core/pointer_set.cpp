@@ -25,6 +25,12 @@ void PointerSet::insert(const void* p) {
   ++size_;
 }
 
+void PointerSet::reserve(size_t count) {
+  if ((used_ + count) * 2 > slots_.size()) {
+    Rebuild(std::bit_ceil(std::max<size_t>(16, (size_ + count) * 4)));
+  }
+}
+
 void PointerSet::erase(const void* p) {
   if (size_ == 0 || !IsEntry(p)) return;
   for (size_t i = Home(p);; i = (i + 1) & Mask()) {

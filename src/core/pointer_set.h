@@ -34,6 +34,8 @@ class PointerSet {
   }
   // Adds `p` unless it is there already (or null).
   void insert(const void* p);
+  // Room for `count` more entries without a rebuild.
+  void reserve(size_t count);
   // Removes `p` when it is there.
   void erase(const void* p);
   void clear() {

@@ -192,6 +192,11 @@ void TNovuBaseList::Register(TNovuObject& object) {
   registered_.insert(&object);
 }
 
+void TNovuBaseList::ExpectObjects(size_t count) {
+  registry_.reserve(registry_.size() + count);
+  registered_.reserve(count);
+}
+
 void TNovuBaseList::Unregister(TNovuObject& object) {
   if (const std::optional<size_t> found = RegistryIndex(object)) {
     const size_t index = *found;

@@ -175,6 +175,7 @@ class TNovuBaseList final : public ObjectList {
   // --- ObjectList ---
   void Register(TNovuObject& object) override;
   void Unregister(TNovuObject& object) override;
+  void ExpectObjects(size_t count) override;
   bool IsRegistered(const TNovuObject* object) const override;
   void ScheduleDeletion(TNovuObject& object) override;
   bool IsPendingDeletion(const TNovuObject& object) const override;

@@ -1,6 +1,7 @@
 #include "objects/novu_control.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -51,10 +52,9 @@ struct SiblingKey {
     return {rank, int64_t{o.priority()} + o.order(), HeadOf(o.name()), o.name()};
   }
   static uint64_t HeadOf(std::string_view name) {
-    uint8_t bytes[8] = {};
-    std::memcpy(bytes, name.data(), std::min<size_t>(name.size(), 8));
     uint64_t head = 0;
-    for (const uint8_t b : bytes) head = head << 8 | b;
+    std::memcpy(&head, name.data(), std::min<size_t>(name.size(), 8));
+    if constexpr (std::endian::native == std::endian::little) head = __builtin_bswap64(head);
     return head;
   }
   bool operator<(const SiblingKey& other) const {
@@ -756,19 +756,20 @@ std::optional<size_t> TNovuControl::EventSlot(PropId id) {
 const std::string& TNovuControl::EventLabel(PropId id) const {
   static const std::string kNone;
   const std::optional<size_t> slot = EventSlot(id);
-  return slot ? event_labels_[*slot] : kNone;
+  return slot ? event_labels_.Get(*slot) : kNone;
 }
 
 void TNovuControl::SetEventLabel(PropId id, std::string_view label) {
-  if (const std::optional<size_t> slot = EventSlot(id)) event_labels_[*slot] = label;
+  if (const std::optional<size_t> slot = EventSlot(id)) event_labels_.Set(*slot, label);
 }
 
 RowBuilder<TNovuControl> TNovuControl::EventLabelRow(size_t slot) {
   using R = PropertyRows<TNovuControl>;
   auto row = R::Answer(kEventLabelIds[slot],
-                       [slot](const TNovuControl& c) { return c.event_labels_[slot]; });
-  row.Set([slot](TNovuControl& c, const PropValue& v) { c.event_labels_[slot] = PropAsStr(v); });
-  row.SaveField([slot](TNovuControl& c) -> std::string& { return c.event_labels_[slot]; });
+                       [slot](const TNovuControl& c) { return c.event_labels_.Get(slot); });
+  row.Set([slot](TNovuControl& c, const PropValue& v) { c.event_labels_.Set(slot, PropAsStr(v)); });
+  row.SaveSlot([](TNovuControl& c) -> SparseStrings& { return c.event_labels_; },
+               static_cast<uint32_t>(slot));
   return row;
 }
 
@@ -885,6 +886,7 @@ void TNovuControl::LoadChildren(BinaryReader& in, const ObjectLoadContext& conte
   if (count == 0) return;
   // The children land one level below this control, wherever it sits.
   if (owner() == nullptr || Depth() + 1 > kMaxNesting) ThrowBadSavedObject();
+  owner()->ExpectObjects(count);
   for (size_t i = 0; i < count; ++i) {
     std::unique_ptr<TNovuObject> child = owner()->CreateForRecord(in.U8());
     if (child == nullptr) ThrowBadSavedObject();

@@ -2,6 +2,7 @@
 // What a script object needs from the object list that owns it: the registry of every object,
 // names, the deferred deletion set, the factory, the bases, the keyboard focus and the event
 // queue. TNovuBaseList (base_list.h) implements it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,8 @@ class ObjectList {
   // --- registry ---
   virtual void Register(TNovuObject& object) = 0;
   virtual void Unregister(TNovuObject& object) = 0;
+  // About `count` objects are about to be registered (a saved scene is read).
+  virtual void ExpectObjects(size_t /*count*/) {}
   // False once the object has been freed (the registry index test).
   virtual bool IsRegistered(const TNovuObject* object) const = 0;
 
