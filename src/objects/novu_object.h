@@ -4,13 +4,16 @@
 // its numbered properties. Each class declares its properties and its saved record once, in a
 // property table (objects/property_table.h, docs/adding-a-control.md); a property no table
 // mentions answers the catalogue default and ignores writes.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "objects/component_type.h"
+#include "objects/object_pool.h"
 #include "objects/property_id.h"
 #include "objects/property_table.h"
 #include "objects/property_value.h"
@@ -52,6 +55,17 @@ class TNovuObject {
   virtual ~TNovuObject();
   TNovuObject(const TNovuObject&) = delete;
   TNovuObject& operator=(const TNovuObject&) = delete;
+
+  // Objects live in blocks the object pool keeps for the next ones (see object_pool.h); the
+  // size given to the delete is the freed object's own, the destructor being virtual.
+  static void* operator new(size_t size) { return object_pool::Allocate(size); }
+  static void operator delete(void* block, size_t size) noexcept { object_pool::Free(block, size); }
+  static void* operator new(size_t size, std::align_val_t alignment) {
+    return ::operator new(size, alignment);
+  }
+  static void operator delete(void* block, std::align_val_t alignment) noexcept {
+    ::operator delete(block, alignment);
+  }
 
   // Stores the owner, gives the object its default name when it wants one, and registers it.
   // Called once, right after construction (virtual operations are not yet available there).
