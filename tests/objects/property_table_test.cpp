@@ -92,6 +92,21 @@ class Sparse final : public TNovuComponent {
   std::string text;
 };
 
+// Name "c", priority 3, order 4, tag "t", then 5 to 9 in the order the child saves them.
+void SetEverySavedField(Child& child) {
+  child.AssignName("c");
+  child.SetPriority(3);
+  child.set_order(4);
+  child.SetTag("t");
+  child.delay = 5;
+  child.volume = 6;
+  child.handler = "h";
+  child.repeat = true;
+  child.hidden = 7;
+  child.pair_first = 8;
+  child.pair_second = 9;
+}
+
 std::string Saved(const TNovuObject& object) {
   BinaryWriter out;
   object.SaveToStream(out);
@@ -130,17 +145,7 @@ TEST(PropertyTable, RowsAnswerAndTakeTheirProperties) {
 
 TEST(PropertyTable, TheRecordFollowsTheRowsParentFirst) {
   Child child(nullptr);
-  child.AssignName("c");
-  child.SetPriority(3);
-  child.set_order(4);
-  child.SetTag("t");
-  child.delay = 5;
-  child.volume = 6;
-  child.handler = "h";
-  child.repeat = true;
-  child.hidden = 7;
-  child.pair_first = 8;
-  child.pair_second = 9;
+  SetEverySavedField(child);
 
   BinaryWriter expected;
   expected.String("c");
@@ -168,19 +173,13 @@ TEST(PropertyTable, TheRecordFollowsTheRowsParentFirst) {
 // read, the fields saved one after another as well as the others.
 TEST(PropertyTable, ACutRecordFailsAfterReadingTheFieldsBeforeTheCut) {
   Child child(nullptr);
-  child.AssignName("c");
-  child.SetTag("t");
-  child.delay = 5;
-  child.volume = 6;
-  child.handler = "h";
-  child.repeat = true;
-  child.hidden = 7;
-  child.pair_first = 8;
+  SetEverySavedField(child);
   const std::string bytes = Saved(child);
   // Where each field's bytes end: name 5, priority 9, order 13, tag 18, then these.
   constexpr size_t kDelayEnd = 22, kVolumeEnd = 26, kHandlerEnd = 31, kRepeatEnd = 32,
                    kHiddenEnd = 33, kFirstEnd = 37;
-  ASSERT_EQ(bytes.size(), kFirstEnd + 4);
+  constexpr size_t kSecondEnd = kFirstEnd + 4;
+  ASSERT_EQ(bytes.size(), kSecondEnd);
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
     SCOPED_TRACE(cut);
     Child restored(nullptr);
