@@ -181,5 +181,29 @@ TEST(ParticleRoundingTest, KeptSineProductsAreTheOnesThe80BitFunctionGives) {
   }
 }
 
+// A sway that runs along its crests and through its slopes for many turns: crests that end a
+// hair below or above a half (where only the bend of the sine keeps the product short of it),
+// steps forward and back, fine and coarse, and factors of either sign.
+TEST(ParticleRoundingTest, KeptSineProductsHoldAlongCrestsAndSlopes) {
+  const long double tiny = 0x1p-40L;
+  struct Sway {
+    long double k;
+    long double step;
+  } const sways[] = {
+      {3.0L, 0.03L},         {2.5L + tiny, 0.02L},  {2.5L - tiny, 0.02L}, {-2.5L - tiny, 0.025L},
+      {0.5L + tiny, 0.001L}, {0.5L - tiny, -0.01L}, {7.5L, 0.0003L},      {40.0L / 7, -0.04L},
+      {1.5L, 0.5L},          {1000.25L, 0.0001L},
+  };
+  for (const Sway& sway : sways) {
+    SinTimesRounder rounder;
+    long double q = 0.1L;
+    for (int i = 0; i < 40000; ++i) {
+      q += sway.step;
+      ASSERT_EQ(rounder.Round(q, sway.k), RoundToInt(std::sin(q) * sway.k))
+          << i << " " << static_cast<double>(q) << " " << static_cast<double>(sway.k);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace novu
