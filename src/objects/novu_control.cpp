@@ -110,6 +110,7 @@ void TNovuControl::SetTop(int32_t value) {
 }
 
 void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
+  if (MoveByShifting(left, top)) return;
   DirtyArea dirty{};
   bool found = FindDirtyArea(dirty);
   const auto report = [this, &dirty, &found] {
@@ -130,6 +131,59 @@ void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
   if (moved) found = FindDirtyArea(dirty);
   report();
   BoundsChanged();
+}
+
+// Without a motion or a zoomed position a control sits at its position plus a fixed distance,
+// and without a clip or wider bounds its area is the rectangle there. While the screen position
+// before and after a move stays clear of the int32 limits (where it saturates), the distance
+// is exact, and every area MoveTo reports is the first one shifted, cut by the holder's bounds
+// as FindDirtyArea cuts it. The reports are the same, in the same order.
+bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
+  if (held_ || motion_ != nullptr || pos_zoomed_ || HasClip() || !visible_ || !BoundsArePlaced()) {
+    return false;
+  }
+  const HeldPlace* held_holder = HolderPlace();
+  TNovuControl* const base = held_holder != nullptr ? held_holder->base : GetBase();
+  if (base == nullptr) return false;
+  const Rect before = TNovuControl::GetBoundsRect();
+  const int64_t shift_x = int64_t{before.left} - left_;
+  const int64_t shift_y = int64_t{before.top} - top_;
+  const auto clear = [](int64_t screen) {
+    return screen > std::numeric_limits<int32_t>::min() &&
+           screen < std::numeric_limits<int32_t>::max();
+  };
+  if (!clear(before.left) || !clear(before.top) || !clear(left + shift_x) ||
+      (top && !clear(*top + shift_y))) {
+    return false;
+  }
+  const std::optional<Rect> holder_bounds = holder_ == nullptr ? std::nullopt
+                                            : held_holder != nullptr
+                                                ? std::optional(held_holder->bounds)
+                                                : std::optional(holder_->GetBoundsRect());
+  DirtyArea dirty{base, before};
+  bool found = !holder_bounds || Overlap(before, *holder_bounds);
+  const auto report = [this, &dirty, &found] {
+    if (found) ReportDirtyArea(dirty);
+  };
+  const auto place = [this, &dirty, &found, &holder_bounds](int64_t x, int64_t y) {
+    dirty.area = {static_cast<int32_t>(x), static_cast<int32_t>(y), Saturate(x + width_),
+                  Saturate(y + height_)};
+    found = !holder_bounds || Overlap(dirty.area, *holder_bounds);
+  };
+  report();
+  left_ = left;
+  motion_x_ = motion_y_ = 0;
+  place(left + shift_x, before.top);
+  report();
+  BoundsChanged();
+  if (!top) return true;
+  // The children's bounds changes cannot move this control: the area stands.
+  report();
+  top_ = *top;
+  place(left + shift_x, *top + shift_y);
+  report();
+  BoundsChanged();
+  return true;
 }
 
 void TNovuControl::SetWidth(int32_t value) {

@@ -157,6 +157,10 @@ class TNovuControl : public TNovuComponent {
   Point ScreenToClient(Point p) const;
   // The rectangle at the screen position with the control's size.
   virtual Rect GetBoundsRect() const;
+  // True while GetBoundsRect is that rectangle itself, so that the bounds move exactly as the
+  // position does. A class whose bounds reach further (a turned picture or label) answers false
+  // while they do; every class that overrides GetBoundsRect answers this too.
+  virtual bool BoundsArePlaced() const { return true; }
   bool IntersectsBounds(const Rect& rect) const;
   // The clip on screen; none while the clip is off.
   std::optional<Rect> ClipRectOnScreen() const;
@@ -256,6 +260,9 @@ class TNovuControl : public TNovuComponent {
   };
   // False when there is nothing to report (`dirty` then holds nothing of use).
   bool FindDirtyArea(DirtyArea& dirty) const;
+  // MoveTo by shifting the area reported before each move; false (nothing done) when that
+  // could give another area than working it out afresh.
+  bool MoveByShifting(int32_t left, std::optional<int32_t> top);
   void ReportDirtyArea(const DirtyArea& dirty) const;
   // Where the children's positions count from along one axis: the screen position less the
   // scroll.
