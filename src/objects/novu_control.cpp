@@ -26,7 +26,7 @@ int32_t Saturate(int64_t value) {
 constexpr size_t kMinChildRecordSize = 1 + 4 + 4;
 
 // Whether the two rectangles share a pixel: their intersection is not empty.
-bool Overlap(const Rect& a, const Rect& b) {
+inline bool Overlap(Rect a, Rect b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
@@ -145,43 +145,48 @@ bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
   const HeldPlace* held_holder = HolderPlace();
   TNovuControl* const base = held_holder != nullptr ? held_holder->base : GetBase();
   if (base == nullptr) return false;
-  const Rect before = TNovuControl::GetBoundsRect();
-  const int64_t shift_x = int64_t{before.left} - left_;
-  const int64_t shift_y = int64_t{before.top} - top_;
+  const int32_t x = ScreenAxis(false);
+  const int32_t y = ScreenAxis(true);
+  const int64_t shift_x = int64_t{x} - left_;
+  const int64_t shift_y = int64_t{y} - top_;
   const auto clear = [](int64_t screen) {
     return screen > std::numeric_limits<int32_t>::min() &&
            screen < std::numeric_limits<int32_t>::max();
   };
-  if (!clear(before.left) || !clear(before.top) || !clear(left + shift_x) ||
-      (top && !clear(*top + shift_y))) {
+  if (!clear(x) || !clear(y) || !clear(left + shift_x) || (top && !clear(*top + shift_y))) {
     return false;
   }
-  const std::optional<Rect> holder_bounds = holder_ == nullptr ? std::nullopt
-                                            : held_holder != nullptr
-                                                ? std::optional(held_holder->bounds)
-                                                : std::optional(holder_->GetBoundsRect());
-  DirtyArea dirty{base, before};
-  bool found = !holder_bounds || Overlap(before, *holder_bounds);
-  const auto report = [this, &dirty, &found] {
-    if (found) ReportDirtyArea(dirty);
+  const bool cut = holder_ != nullptr;
+  const Rect holder_bounds = held_holder != nullptr ? held_holder->bounds
+                             : cut                  ? holder_->GetBoundsRect()
+                                                    : Rect{};
+  // Without holders between the control and its base, or under a hold that knows none of them
+  // widens, the area goes to the base as it is.
+  const bool straight = held_holder != nullptr ? !held_holder->widens_child_areas : !cut;
+  const auto report = [this, base, cut, holder_bounds, straight](Rect area) {
+    if (cut && !Overlap(area, holder_bounds)) return;
+    if (straight) {
+      base->InvalidateRect(area);
+    } else {
+      ReportDirtyArea(DirtyArea{base, area});
+    }
   };
-  const auto place = [this, &dirty, &found, &holder_bounds](int64_t x, int64_t y) {
-    dirty.area = {static_cast<int32_t>(x), static_cast<int32_t>(y), Saturate(x + width_),
-                  Saturate(y + height_)};
-    found = !holder_bounds || Overlap(dirty.area, *holder_bounds);
+  const auto area_at = [this](int32_t screen_x, int32_t screen_y) {
+    return Rect{screen_x, screen_y, Saturate(int64_t{screen_x} + width_),
+                Saturate(int64_t{screen_y} + height_)};
   };
-  report();
+  report(area_at(x, y));
   left_ = left;
   motion_x_ = motion_y_ = 0;
-  place(left + shift_x, before.top);
-  report();
+  const auto new_x = static_cast<int32_t>(left + shift_x);
+  const Rect moved_across = area_at(new_x, y);
+  report(moved_across);
   BoundsChanged();
   if (!top) return true;
   // The children's bounds changes cannot move this control: the area stands.
-  report();
+  report(moved_across);
   top_ = *top;
-  place(left + shift_x, *top + shift_y);
-  report();
+  report(area_at(new_x, static_cast<int32_t>(*top + shift_y)));
   BoundsChanged();
   return true;
 }
