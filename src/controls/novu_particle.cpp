@@ -87,6 +87,7 @@ void TNovuParticleImages::Start() {
     default:
       break;
   }
+  SetSwayFactor();
 }
 
 void TNovuParticleImages::Step(int64_t n) {
@@ -97,7 +98,7 @@ void TNovuParticleImages::Step(int64_t n) {
     case PM_SNOW: {
       // A single step (the usual case) adds the rates themselves: the product with 1.
       q_ += n == 1 ? w_ : w_ * steps;
-      const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
+      const int32_t left = sway_.Round(q_) + x0_;
       std::optional<int32_t> new_top;
       s_ += n == 1 ? p0 : steps * p0;
       if (s_ >= 1 && s_ < 2) {

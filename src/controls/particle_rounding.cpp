@@ -128,28 +128,27 @@ int32_t RoundCosTimes(long double q, long double k) {
 // far while it heads away from the nearer half (or runs flat along a crest). While the product
 // stays short of both halves beside it, it cannot have crossed one. Every distance allowed is
 // rounded generously down, also for the rounding of the range's ends.
-int32_t SinTimesRounder::Refresh(long double q, long double k) {
+int32_t SinTimesRounder::Refresh(long double q) {
   HalfDistances room;
-  value_ = RoundTimes(Sin80, Sin64, q, k, room);
-  k_ = k;
-  const long double scale = std::fabs(k);
-  // The product's own rounding and the sine's error at both ends are spared.
+  value_ = RoundTimes(Sin80, Sin64, q, k_, room);
+  const long double scale = std::fabs(k_);
+  // The product's own rounding and the sine's error at both ends are spared; the rest is
+  // worked in doubles, each rounded down.
   const long double spare = (scale + 1) * 0x1p-50L;
-  const long double up = room.up - spare, down = room.down - spare;
+  const double up = static_cast<double>(room.up - spare) * (1 - 0x1p-50);
+  const double down = static_cast<double>(room.down - spare) * (1 - 0x1p-50);
   long double ahead = 0, behind = 0;
   if (up > 0 && down > 0) {
-    const long double flat = std::min(up, down) / (scale * (1 + 0x1p-48L) + 0x1p-60L);
     const double bend = static_cast<double>(scale) * (1 + 0x1p-48) + 0x1p-60;
-    const double slope = static_cast<double>(k) * std::cos(static_cast<double>(q));
+    const double flat = std::min(up, down) / bend;
+    const double slope = static_cast<double>(k_) * std::cos(static_cast<double>(q));
     const double slope_error = bend * (static_cast<double>(std::fabs(q)) * 0x1p-52 + 0x1p-50);
-    const double to_up = static_cast<double>(up) * (1 - 0x1p-50);
-    const double to_down = static_cast<double>(down) * (1 - 0x1p-50);
-    const double along = std::min(Reach(slope + slope_error, to_up, bend),
-                                  Reach(slope_error - slope, to_down, bend));
-    const double against = std::min(Reach(slope_error - slope, to_up, bend),
-                                    Reach(slope + slope_error, to_down, bend));
-    ahead = std::max(flat, static_cast<long double>(along * (1 - 0x1p-40)));
-    behind = std::max(flat, static_cast<long double>(against * (1 - 0x1p-40)));
+    const double along =
+        std::min(Reach(slope + slope_error, up, bend), Reach(slope_error - slope, down, bend));
+    const double against =
+        std::min(Reach(slope_error - slope, up, bend), Reach(slope + slope_error, down, bend));
+    ahead = std::max(flat, along) * (1 - 0x1p-40);
+    behind = std::max(flat, against) * (1 - 0x1p-40);
   }
   const long double ends = std::fabs(q) * 0x1p-60L + 0x1p-60L;
   ahead -= ends;

@@ -171,13 +171,15 @@ TEST(ParticleRoundingTest, KeptSineProductsAreTheOnesThe80BitFunctionGives) {
     const int32_t expected = RoundToInt(std::sin(q) * k);
     const int32_t fresh = RoundSinTimes(q, k);
     ASSERT_EQ(fresh, expected) << i;
-    ASSERT_EQ(rounder.Round(q, k), expected)
+    rounder.SetFactor(k);
+    ASSERT_EQ(rounder.Round(q), expected)
         << i << " " << static_cast<double>(q) << " " << static_cast<double>(k);
   }
   // Far arguments, infinities and NaN take the full path and keep nothing.
   for (const long double far : {1e30L, std::numeric_limits<long double>::infinity(),
                                 std::numeric_limits<long double>::quiet_NaN(), 0.5L}) {
-    EXPECT_EQ(rounder.Round(far, 3.0L), RoundToInt(std::sin(far) * 3.0L));
+    rounder.SetFactor(3.0L);
+    EXPECT_EQ(rounder.Round(far), RoundToInt(std::sin(far) * 3.0L));
   }
 }
 
@@ -196,10 +198,11 @@ TEST(ParticleRoundingTest, KeptSineProductsHoldAlongCrestsAndSlopes) {
   };
   for (const Sway& sway : sways) {
     SinTimesRounder rounder;
+    rounder.SetFactor(sway.k);
     long double q = 0.1L;
     for (int i = 0; i < 40000; ++i) {
       q += sway.step;
-      ASSERT_EQ(rounder.Round(q, sway.k), RoundToInt(std::sin(q) * sway.k))
+      ASSERT_EQ(rounder.Round(q), RoundToInt(std::sin(q) * sway.k))
           << i << " " << static_cast<double>(q) << " " << static_cast<double>(sway.k);
     }
   }
