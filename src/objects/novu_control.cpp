@@ -9,6 +9,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "objects/event_queue.h"
+#include "objects/novu_base.h"
 #include "objects/novu_motion.h"
 #include "objects/object_list.h"
 #include "platform/error.h"
@@ -163,9 +164,11 @@ bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
   // Without holders between the control and its base, or under a hold that knows none of them
   // widens, the area goes to the base as it is.
   const bool straight = held_holder != nullptr ? !held_holder->widens_child_areas : !cut;
-  const auto report = [this, base, cut, holder_bounds, straight](Rect area) {
+  const auto report = [this, held_holder, base, cut, holder_bounds, straight](Rect area) {
     if (cut && !Overlap(area, holder_bounds)) return;
-    if (straight) {
+    if (straight && held_holder != nullptr) {
+      held_holder->base->InvalidateRect(area);  // a direct call: the base's class is final
+    } else if (straight) {
       base->InvalidateRect(area);
     } else {
       ReportDirtyArea(DirtyArea{base, area});
@@ -467,7 +470,8 @@ TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
     place.child_origin[vertical] = control.ChildOrigin(vertical);
   }
   place.bounds = control.GetBoundsRect();
-  place.base = control.GetBase();
+  TNovuControl* base = control.GetBase();
+  place.base = base != nullptr ? base->AsBase() : nullptr;
   place.widens_child_areas = false;
   for (const TNovuControl* p = &control; p != nullptr; p = p->holder_) {
     place.widens_child_areas = place.widens_child_areas || p->WidensChildDirtyArea();

@@ -18,6 +18,7 @@ namespace novu {
 namespace render {
 class TCustomDIBX;
 }
+class TNovuBase;
 class TNovuMotion;
 
 // Which mouse input a control takes (PR_IGNOREMOUSE).
@@ -127,6 +128,7 @@ class TNovuControl : public TNovuComponent {
 
   TNovuControl* GetBase() const override;
   virtual bool IsBase() const { return false; }
+  virtual TNovuBase* AsBase() { return nullptr; }
   // The mouse state of a base; none for every other control.
   virtual BaseInputState* InputState() { return nullptr; }
   // The surface the control draws into: its base's.
@@ -304,7 +306,7 @@ class TNovuControl : public TNovuComponent {
     std::array<int32_t, 2> screen;        // x, y
     std::array<int64_t, 2> child_origin;  // x, y
     Rect bounds;
-    TNovuControl* base;
+    TNovuBase* base;
     bool widens_child_areas;
   };
   // The hold on this control's holder, if there is one.
