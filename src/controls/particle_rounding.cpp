@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace novu {
 namespace {
@@ -60,6 +61,15 @@ int32_t RoundTimes(Exact exact, Quick quick, long double q, long double k, HalfD
 double Reach(double rise, double room, double bend) {
   const double root = std::sqrt(rise * rise + 2 * bend * room);
   return rise >= 0 ? 2 * room / (rise + root) : (root - rise) / bend;
+}
+
+// `v` as a double rounded toward `direction` (+1 up, -1 down); NaN stays NaN.
+double Inward(long double v, int direction) {
+  const auto d = static_cast<double>(v);
+  if (direction > 0 ? static_cast<long double>(d) < v : static_cast<long double>(d) > v) {
+    return std::nextafter(d, direction * std::numeric_limits<double>::infinity());
+  }
+  return d;
 }
 
 long double Sin80(long double x) {
@@ -156,8 +166,8 @@ int32_t SinTimesRounder::Refresh(long double q) {
   // No room (or NaN): nothing kept.
   if (!(ahead > 0)) ahead = 0;
   if (!(behind > 0)) behind = 0;
-  low_ = q - behind;
-  high_ = q + ahead;
+  low_ = Inward(q - behind, +1);
+  high_ = Inward(q + ahead, -1);
   return value_;
 }
 

@@ -38,10 +38,11 @@ class SinTimesRounder {
  private:
   int32_t Refresh(long double q);
 
-  // The arguments between these (exclusive) give the kept value; none at first.
-  long double low_ = 0, high_ = 0;
-  long double k_ = 0;
+  // The arguments between these (exclusive) give the kept value; none at first. Doubles,
+  // rounded inward: comparing with them is cheaper than with 80-bit values.
+  double low_ = 0, high_ = 0;
   int32_t value_ = 0;
+  long double k_ = 0;
 };
 
 }  // namespace novu
