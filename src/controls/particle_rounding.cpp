@@ -139,8 +139,12 @@ int32_t RoundCosTimes(long double q, long double k) {
 // stays short of both halves beside it, it cannot have crossed one. Every distance allowed is
 // rounded generously down, also for the rounding of the range's ends.
 int32_t SinTimesRounder::Refresh(long double q) {
+  // The double sine and cosine come from one call for both.
+  const auto x = static_cast<double>(q);
+  const double sine = std::sin(x);
+  const double cosine = std::cos(x);
   HalfDistances room;
-  value_ = RoundTimes(Sin80, Sin64, q, k_, room);
+  value_ = RoundTimes(Sin80, [sine](double) { return sine; }, q, k_, room);
   const long double scale = std::fabs(k_);
   // The product's own rounding and the sine's error at both ends are spared; the rest is
   // worked in doubles, each rounded down.
@@ -151,7 +155,7 @@ int32_t SinTimesRounder::Refresh(long double q) {
   if (up > 0 && down > 0) {
     const double bend = static_cast<double>(scale) * (1 + 0x1p-48) + 0x1p-60;
     const double flat = std::min(up, down) / bend;
-    const double slope = static_cast<double>(k_) * std::cos(static_cast<double>(q));
+    const double slope = static_cast<double>(k_) * cosine;
     const double slope_error = bend * (static_cast<double>(std::fabs(q)) * 0x1p-52 + 0x1p-50);
     const double along =
         std::min(Reach(slope + slope_error, up, bend), Reach(slope_error - slope, down, bend));
