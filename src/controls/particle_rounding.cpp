@@ -144,7 +144,8 @@ int32_t SinTimesRounder::Refresh(long double q) {
   const double sine = std::sin(x);
   const double cosine = std::cos(x);
   HalfDistances room;
-  value_ = RoundTimes(Sin80, [sine](double) { return sine; }, q, k_, room);
+  value_ = RoundTimes(
+      Sin80, [sine](double) { return sine; }, q, k_, room);
   const long double scale = std::fabs(k_);
   // The product's own rounding and the sine's error at both ends are spared; the rest is
   // worked in doubles, each rounded down.

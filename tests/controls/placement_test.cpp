@@ -48,6 +48,17 @@ TEST(PlacementTest, EveryControlAnswersZoomAndMirroringAsItsProperties) {
 // A scrolled tile inside a zoomed picture (on the base, or on a wave that widens its
 // children's repaints) holds pictures that move, zoom and mirror; what they report is recorded
 // with and without a hold on the tile.
+TNovuControl& AddScrolledTile(ImageScene& s, TNovuControl* top) {
+  auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer", top);
+  outer.SetBounds(30, 20, 300, 200);
+  outer.SetProperty(PR_ZOOMX, 200);
+  auto& tile = s.Add<TNovuControl>(LT_TILE, "tile", &outer);
+  tile.SetBounds(12, 9, 250, 150);
+  tile.SetProperty(PR_SCROLLX, 7);
+  tile.SetProperty(PR_SCROLLY, -4);
+  return tile;
+}
+
 struct Moves {
   std::vector<Rect> repainted;
   std::vector<Point> screen;
@@ -63,13 +74,7 @@ Moves MoveChildren(bool hold, bool under_wave) {
     wave.SetProperty(PR_AMP, 9);
     top = &wave;
   }
-  auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer", top);
-  outer.SetBounds(30, 20, 300, 200);
-  outer.SetProperty(PR_ZOOMX, 200);
-  auto& tile = s.Add<TNovuControl>(LT_TILE, "tile", &outer);
-  tile.SetBounds(12, 9, 250, 150);
-  tile.SetProperty(PR_SCROLLX, 7);
-  tile.SetProperty(PR_SCROLLY, -4);
+  TNovuControl& tile = AddScrolledTile(s, top);
   std::vector<TNovuCustomImage*> children;
   for (int i = 0; i < 3; ++i) {
     auto& child = s.Add<TNovuCustomImage>(LT_IMAGES, "c" + std::to_string(i), &tile);
@@ -181,15 +186,7 @@ Placed MoveEveryWay(Placing setup, bool move_to) {
   int64_t origin = 0;  // added to every position, so that the picture moves where it shows
   std::optional<TNovuControl::PlaceHold> hold;
   if (setup == Placing::kInTile || setup == Placing::kHeldTile) {
-    auto& outer = s.Add<TNovuCustomImage>(LT_IMAGES, "outer");
-    outer.SetProperty(PR_SOURCE, std::string("a.fip"));
-    outer.SetBounds(30, 20, 300, 200);
-    outer.SetProperty(PR_ZOOMX, 200);
-    auto& tile = s.Add<TNovuControl>(LT_TILE, "tile", &outer);
-    tile.SetBounds(12, 9, 250, 150);
-    tile.SetProperty(PR_SCROLLX, 7);
-    tile.SetProperty(PR_SCROLLY, -4);
-    parent = &tile;
+    parent = &AddScrolledTile(s, nullptr);
   } else if (setup == Placing::kLimits) {
     // A tile reaching from near the lowest int32 to the screen: its children's positions near
     // the highest int32 show on the screen, and lower ones saturate.
