@@ -164,7 +164,7 @@ bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
   // Without holders between the control and its base, or under a hold that knows none of them
   // widens, the area goes to the base as it is.
   const bool straight = held_holder != nullptr ? !held_holder->widens_child_areas : !cut;
-  const auto report = [this, held_holder, base, cut, holder_bounds, straight](Rect area) {
+  const auto report = [this, held_holder, base, cut, holder_bounds, straight](const Rect& area) {
     if (cut && !Overlap(area, holder_bounds)) return;
     if (straight && held_holder != nullptr) {
       held_holder->base->InvalidateRect(area);  // a direct call: the base's class is final
@@ -178,7 +178,8 @@ bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
     return Rect{screen_x, screen_y, Saturate(int64_t{screen_x} + width_),
                 Saturate(int64_t{screen_y} + height_)};
   };
-  report(area_at(x, y));
+  const Rect before = area_at(x, y);
+  report(before);
   left_ = left;
   motion_x_ = motion_y_ = 0;
   const auto new_x = static_cast<int32_t>(left + shift_x);
@@ -189,7 +190,8 @@ bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
   // The children's bounds changes cannot move this control: the area stands.
   report(moved_across);
   top_ = *top;
-  report(area_at(new_x, static_cast<int32_t>(*top + shift_y)));
+  const Rect moved_down = area_at(new_x, static_cast<int32_t>(*top + shift_y));
+  report(moved_down);
   BoundsChanged();
   return true;
 }
