@@ -254,7 +254,7 @@ render::RotateGeometry TNovuCustomImage::Rotation(const render::TCustomDIBX& pic
 Rect TNovuCustomImage::GetBoundsRect() const {
   const Rect area = TNovuControl::GetBoundsRect();
   const render::TCustomDIBX* picture = Picture();
-  if (angle_ == 0 || picture == nullptr || picture->IsEmpty() || area.IsEmpty()) return area;
+  if (BoundsArePlaced() || picture == nullptr || picture->IsEmpty() || area.IsEmpty()) return area;
   const Rect turned = render::RotatedBounds(Rotation(*picture));
   return turned.IsEmpty() ? area : Union(area, turned);
 }

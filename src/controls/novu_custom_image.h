@@ -56,6 +56,7 @@ class TNovuCustomImage : public TNovuControl {
   // A turned picture reaches beyond the control's rectangle: its area on screen is the union of
   // both, so repainting and clipping cover every pixel it draws.
   Rect GetBoundsRect() const override;
+  bool BoundsArePlaced() const override { return angle_ == 0; }
   TNovuControl* HitTest(Point screen, MouseModeSet accepted) override;
   int32_t Update() override;
 

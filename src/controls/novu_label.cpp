@@ -260,7 +260,7 @@ render::RotateGeometry TNovuLabel::Rotation() const {
 }
 
 Rect TNovuLabel::GetBoundsRect() const {
-  if (angle_ == 0 || text_width_ <= 0 || text_height_ <= 0) return TNovuControl::GetBoundsRect();
+  if (BoundsArePlaced()) return TNovuControl::GetBoundsRect();
   return render::RotatedBounds(Rotation());
 }
 

@@ -72,6 +72,9 @@ class TNovuLabel final : public TNovuControl, public FilmTextBlock {
   void Paint(render::TCustomDIBX& surface) override;
   TNovuControl* HitTest(Point screen, MouseModeSet accepted) override;
   Rect GetBoundsRect() const override;
+  bool BoundsArePlaced() const override {
+    return angle_ == 0 || text_width_ <= 0 || text_height_ <= 0;
+  }
   // Renders the text again (after the screen's surfaces were rebuilt).
   void RestoreSurfaces() override;
 

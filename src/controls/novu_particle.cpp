@@ -87,6 +87,7 @@ void TNovuParticleImages::Start() {
     default:
       break;
   }
+  SetSwayFactor();
 }
 
 void TNovuParticleImages::Step(int64_t n) {
@@ -96,19 +97,22 @@ void TNovuParticleImages::Step(int64_t n) {
   switch (kind_) {
     case PM_SNOW: {
       // A single step (the usual case) adds the rates themselves: the product with 1.
-      q_ += n == 1 ? w_ : w_ * steps;
-      const int32_t left = sway_.Round(q_, p1 + r_) + x0_;
+      // Worked on locals and stored once: storing an 80-bit value costs more than adding it.
+      const long double q = q_ + (n == 1 ? w_ : w_ * steps);
+      q_ = q;
+      const int32_t left = sway_.Round(q) + x0_;
       std::optional<int32_t> new_top;
-      s_ += n == 1 ? p0 : steps * p0;
-      if (s_ >= 1 && s_ < 2) {
+      long double s = s_ + (n == 1 ? p0 : steps * p0);
+      if (s >= 1 && s < 2) {
         // The usual fall of less than two rows a step: one row, without the rounding calls.
         new_top = top() < INT32_MAX ? top() + 1 : INT32_MAX;
-        s_ -= 1;
-      } else if (s_ >= 2) {
-        const long double whole = Trunc(s_);
+        s -= 1;
+      } else if (s >= 2) {
+        const long double whole = Trunc(s);
         new_top = ClampWholeToInt(static_cast<long double>(top()) + whole);
-        s_ -= whole;
+        s -= whole;
       }
+      s_ = s;
       MoveTo(left, new_top);
       if (!finished_) finished_ = LocalY() >= ParentHeight();
       break;

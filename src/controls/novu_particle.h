@@ -52,6 +52,7 @@ class TNovuParticleImages final : public TNovuCustomImages {
   void SetMotion(uint8_t kind, const std::array<long double, 3>& p) {
     kind_ = kind;
     p_ = p;
+    SetSwayFactor();
   }
   const std::array<long double, 3>& params() const { return p_; }
 
@@ -67,6 +68,9 @@ class TNovuParticleImages final : public TNovuCustomImages {
   int32_t ParentWidth() const;
   int32_t ParentHeight() const;
   long double Unit();
+  // A snow particle sways by the sine of its argument times its second parameter and its
+  // reach, both fixed once it has started.
+  void SetSwayFactor() { sway_.SetFactor(p_[1] + r_); }
 
   // What every step reads comes first.
   uint8_t kind_ = PM_NONE;

@@ -20,22 +20,29 @@ int32_t TruncToInt(long double v);
 int32_t RoundSinTimes(long double q, long double k);
 int32_t RoundCosTimes(long double q, long double k);
 
-// RoundSinTimes for an argument that moves a little at a time (a snow particle's sway): the
-// last result is given again, without a sine, while the argument cannot have moved the product
-// across a half.
+// RoundSinTimes for a factor that stays and an argument that moves a little at a time (a snow
+// particle's sway): the last result is given again, without a sine, while the argument cannot
+// have moved the product across a half.
 class SinTimesRounder {
  public:
-  int32_t Round(long double q, long double k) {
-    return k == k_ && q > low_ && q < high_ ? value_ : Refresh(q, k);
+  // A changed factor keeps nothing.
+  void SetFactor(long double k) {
+    if (k == k_) return;
+    k_ = k;
+    low_ = high_ = 0;
   }
+  long double factor() const { return k_; }
+  // RoundSinTimes(q, factor()).
+  int32_t Round(long double q) { return q > low_ && q < high_ ? value_ : Refresh(q); }
 
  private:
-  int32_t Refresh(long double q, long double k);
+  int32_t Refresh(long double q);
 
-  long double k_ = 0;
-  // The arguments between these (exclusive) give the kept value; none at first.
-  long double low_ = 0, high_ = 0;
+  // The arguments between these (exclusive) give the kept value; none at first. Doubles,
+  // rounded inward: comparing with them is cheaper than with 80-bit values.
+  double low_ = 0, high_ = 0;
   int32_t value_ = 0;
+  long double k_ = 0;
 };
 
 }  // namespace novu

@@ -17,13 +17,6 @@ void TNovuBase::SwapSurface(TNovuBase& other) {
   std::swap(own_.Surface(), other.own_.Surface());
 }
 
-void TNovuBase::InvalidateRect(const Rect& rect) {
-  const Rect r = Intersect(rect, {0, 0, width(), height()});
-  if (r.IsEmpty()) return;
-  if (watcher_) watcher_(r);
-  dirty_.Add(r);
-}
-
 void TNovuBase::InvalidateAll() {
   InvalidateRect({0, 0, width(), height()});
 }

@@ -33,6 +33,7 @@ class TNovuBase final : public TNovuControl {
   explicit TNovuBase(ObjectList* owner);
 
   bool IsBase() const override { return true; }
+  TNovuBase* AsBase() override { return this; }
   BaseInputState* InputState() override { return &input_; }
   const BaseInputState& input() const { return input_; }
   BaseMouseState& mouse() { return mouse_; }
@@ -48,8 +49,14 @@ class TNovuBase final : public TNovuControl {
   // surfaces of the scene it replaces instead of clearing new ones).
   void SwapSurface(TNovuBase& other);
 
-  // The rectangle clamped to the base joins the dirty list.
-  void InvalidateRect(const Rect& rect) override;
+  // The rectangle clamped to the base joins the dirty list. Defined here: moving controls
+  // report several rectangles each, through direct calls.
+  void InvalidateRect(const Rect& rect) override {
+    const Rect r = Intersect(rect, {0, 0, width(), height()});
+    if (r.IsEmpty()) return;
+    if (watcher_) watcher_(r);
+    dirty_.Add(r);
+  }
   // Called with every clamped rectangle before it joins (and merges into) the dirty list, so
   // that what each control reports can be followed; none: nobody is told.
   using InvalidationWatcher = std::function<void(const Rect&)>;

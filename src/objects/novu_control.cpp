@@ -11,6 +11,7 @@
 #include "core/binary_reader.h"
 #include "core/binary_writer.h"
 #include "objects/event_queue.h"
+#include "objects/novu_base.h"
 #include "objects/novu_motion.h"
 #include "objects/object_list.h"
 #include "platform/error.h"
@@ -28,7 +29,7 @@ int32_t Saturate(int64_t value) {
 constexpr size_t kMinChildRecordSize = 1 + 4 + 4;
 
 // Whether the two rectangles share a pixel: their intersection is not empty.
-bool Overlap(const Rect& a, const Rect& b) {
+inline bool Overlap(Rect a, Rect b) {
   return std::max(a.left, b.left) < std::min(a.right, b.right) &&
          std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
 }
@@ -122,6 +123,7 @@ void TNovuControl::SetTop(int32_t value) {
 }
 
 void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
+  if (MoveByShifting(left, top)) return;
   DirtyArea dirty{};
   bool found = FindDirtyArea(dirty);
   const auto report = [this, &dirty, &found] {
@@ -142,6 +144,68 @@ void TNovuControl::MoveTo(int32_t left, std::optional<int32_t> top) {
   if (moved) found = FindDirtyArea(dirty);
   report();
   BoundsChanged();
+}
+
+// Without a motion or a zoomed position a control sits at its position plus a fixed distance,
+// and without a clip or wider bounds its area is the rectangle there. While the screen position
+// before and after a move stays clear of the int32 limits (where it saturates), the distance
+// is exact, and every area MoveTo reports is the first one shifted, cut by the holder's bounds
+// as FindDirtyArea cuts it. The reports are the same, in the same order.
+bool TNovuControl::MoveByShifting(int32_t left, std::optional<int32_t> top) {
+  if (held_ || motion_ != nullptr || pos_zoomed_ || HasClip() || !visible_ || !BoundsArePlaced()) {
+    return false;
+  }
+  const HeldPlace* held_holder = HolderPlace();
+  TNovuControl* const base = held_holder != nullptr ? held_holder->base : GetBase();
+  if (base == nullptr) return false;
+  const int32_t x = ScreenAxis(false);
+  const int32_t y = ScreenAxis(true);
+  const int64_t shift_x = int64_t{x} - left_;
+  const int64_t shift_y = int64_t{y} - top_;
+  const auto clear = [](int64_t screen) {
+    return screen > std::numeric_limits<int32_t>::min() &&
+           screen < std::numeric_limits<int32_t>::max();
+  };
+  if (!clear(x) || !clear(y) || !clear(left + shift_x) || (top && !clear(*top + shift_y))) {
+    return false;
+  }
+  const bool cut = holder_ != nullptr;
+  const Rect holder_bounds = held_holder != nullptr ? held_holder->bounds
+                             : cut                  ? holder_->GetBoundsRect()
+                                                    : Rect{};
+  // Without holders between the control and its base, or under a hold that knows none of them
+  // widens, the area goes to the base as it is.
+  const bool straight = held_holder != nullptr ? !held_holder->widens_child_areas : !cut;
+  const auto report = [this, held_holder, base, cut, holder_bounds, straight](const Rect& area) {
+    if (cut && !Overlap(area, holder_bounds)) return;
+    if (straight && held_holder != nullptr) {
+      held_holder->base->InvalidateRect(area);  // a direct call: the base's class is final
+    } else if (straight) {
+      base->InvalidateRect(area);
+    } else {
+      ReportDirtyArea(DirtyArea{base, area});
+    }
+  };
+  const auto area_at = [this](int32_t screen_x, int32_t screen_y) {
+    return Rect{screen_x, screen_y, Saturate(int64_t{screen_x} + width_),
+                Saturate(int64_t{screen_y} + height_)};
+  };
+  const Rect before = area_at(x, y);
+  report(before);
+  left_ = left;
+  motion_x_ = motion_y_ = 0;
+  const auto new_x = static_cast<int32_t>(left + shift_x);
+  const Rect moved_across = area_at(new_x, y);
+  report(moved_across);
+  BoundsChanged();
+  if (!top) return true;
+  // The children's bounds changes cannot move this control: the area stands.
+  report(moved_across);
+  top_ = *top;
+  const Rect moved_down = area_at(new_x, static_cast<int32_t>(*top + shift_y));
+  report(moved_down);
+  BoundsChanged();
+  return true;
 }
 
 void TNovuControl::SetWidth(int32_t value) {
@@ -420,7 +484,8 @@ TNovuControl::PlaceHold::PlaceHold(TNovuControl& control)
     place.child_origin[vertical] = control.ChildOrigin(vertical);
   }
   place.bounds = control.GetBoundsRect();
-  place.base = control.GetBase();
+  TNovuControl* base = control.GetBase();
+  place.base = base != nullptr ? base->AsBase() : nullptr;
   place.widens_child_areas = false;
   for (const TNovuControl* p = &control; p != nullptr; p = p->holder_) {
     place.widens_child_areas = place.widens_child_areas || p->WidensChildDirtyArea();

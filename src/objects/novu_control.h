@@ -19,6 +19,7 @@ namespace novu {
 namespace render {
 class TCustomDIBX;
 }
+class TNovuBase;
 class TNovuMotion;
 
 // Which mouse input a control takes (PR_IGNOREMOUSE).
@@ -128,6 +129,7 @@ class TNovuControl : public TNovuComponent {
 
   TNovuControl* GetBase() const override;
   virtual bool IsBase() const { return false; }
+  virtual TNovuBase* AsBase() { return nullptr; }
   // The mouse state of a base; none for every other control.
   virtual BaseInputState* InputState() { return nullptr; }
   // The surface the control draws into: its base's.
@@ -158,6 +160,10 @@ class TNovuControl : public TNovuComponent {
   Point ScreenToClient(Point p) const;
   // The rectangle at the screen position with the control's size.
   virtual Rect GetBoundsRect() const;
+  // True while GetBoundsRect is that rectangle itself, so that the bounds move exactly as the
+  // position does. A class whose bounds reach further (a turned picture or label) answers false
+  // while they do; every class that overrides GetBoundsRect answers this too.
+  virtual bool BoundsArePlaced() const { return true; }
   bool IntersectsBounds(const Rect& rect) const;
   // The clip on screen; none while the clip is off.
   std::optional<Rect> ClipRectOnScreen() const;
@@ -257,6 +263,9 @@ class TNovuControl : public TNovuComponent {
   };
   // False when there is nothing to report (`dirty` then holds nothing of use).
   bool FindDirtyArea(DirtyArea& dirty) const;
+  // MoveTo by shifting the area reported before each move; false (nothing done) when that
+  // could give another area than working it out afresh.
+  bool MoveByShifting(int32_t left, std::optional<int32_t> top);
   void ReportDirtyArea(const DirtyArea& dirty) const;
   // Where the children's positions count from along one axis: the screen position less the
   // scroll.
@@ -298,7 +307,7 @@ class TNovuControl : public TNovuComponent {
     std::array<int32_t, 2> screen;        // x, y
     std::array<int64_t, 2> child_origin;  // x, y
     Rect bounds;
-    TNovuControl* base;
+    TNovuBase* base;
     bool widens_child_areas;
   };
   // The hold on this control's holder, if there is one.

@@ -171,13 +171,40 @@ TEST(ParticleRoundingTest, KeptSineProductsAreTheOnesThe80BitFunctionGives) {
     const int32_t expected = RoundToInt(std::sin(q) * k);
     const int32_t fresh = RoundSinTimes(q, k);
     ASSERT_EQ(fresh, expected) << i;
-    ASSERT_EQ(rounder.Round(q, k), expected)
+    rounder.SetFactor(k);
+    ASSERT_EQ(rounder.Round(q), expected)
         << i << " " << static_cast<double>(q) << " " << static_cast<double>(k);
   }
   // Far arguments, infinities and NaN take the full path and keep nothing.
   for (const long double far : {1e30L, std::numeric_limits<long double>::infinity(),
                                 std::numeric_limits<long double>::quiet_NaN(), 0.5L}) {
-    EXPECT_EQ(rounder.Round(far, 3.0L), RoundToInt(std::sin(far) * 3.0L));
+    rounder.SetFactor(3.0L);
+    EXPECT_EQ(rounder.Round(far), RoundToInt(std::sin(far) * 3.0L));
+  }
+}
+
+// A sway that runs along its crests and through its slopes for many turns: crests that end a
+// hair below or above a half (where only the bend of the sine keeps the product short of it),
+// steps forward and back, fine and coarse, and factors of either sign.
+TEST(ParticleRoundingTest, KeptSineProductsHoldAlongCrestsAndSlopes) {
+  const long double tiny = 0x1p-40L;
+  struct Sway {
+    long double k;
+    long double step;
+  } const sways[] = {
+      {3.0L, 0.03L},         {2.5L + tiny, 0.02L},  {2.5L - tiny, 0.02L}, {-2.5L - tiny, 0.025L},
+      {0.5L + tiny, 0.001L}, {0.5L - tiny, -0.01L}, {7.5L, 0.0003L},      {40.0L / 7, -0.04L},
+      {1.5L, 0.5L},          {1000.25L, 0.0001L},
+  };
+  for (const Sway& sway : sways) {
+    SinTimesRounder rounder;
+    rounder.SetFactor(sway.k);
+    long double q = 0.1L;
+    for (int i = 0; i < 40000; ++i) {
+      q += sway.step;
+      ASSERT_EQ(rounder.Round(q), RoundToInt(std::sin(q) * sway.k))
+          << i << " " << static_cast<double>(q) << " " << static_cast<double>(sway.k);
+    }
   }
 }
 
