@@ -196,6 +196,8 @@ std::string DescribeGameSave(std::span<const uint8_t> entry, CallManHost& pages,
   ProcessState state;
   ScriptEventQueue events;
   TNovuBaseList scene(std::move(factory));
+  // Described, never painted: a saved screen of 8192 x 8192 needs no surfaces here.
+  scene.DeferSurfaces();
   scene.SetProcessState(&state);
   ScriptEventQueueStreamer streamer(events, scene);
   scene.SetEventQueue(&events, &streamer);

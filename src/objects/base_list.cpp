@@ -452,7 +452,7 @@ void TNovuBaseList::Reset() {
 
 std::unique_ptr<TNovuBaseList> TNovuBaseList::MakeSceneAside() const {
   auto aside = std::make_unique<TNovuBaseList>(factory_);
-  aside->surfaces_deferred_ = true;
+  aside->DeferSurfaces();
   aside->SetProcessState(process_);
   aside->SetSurfaceDepth(depth_);
   aside->SetSize(width_, height_);

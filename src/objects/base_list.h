@@ -149,6 +149,9 @@ class TNovuBaseList final : public ObjectList {
   // clock, screen size and depth) to load the saved state into, and taking its scene over once
   // everything else of the save has been read. Until then nothing here changes.
   std::unique_ptr<TNovuBaseList> MakeSceneAside() const;
+  // For a list that is never painted (a scene read only to be described): from now on its
+  // screen and bases take sizes without surfaces.
+  void DeferSurfaces() { surfaces_deferred_ = true; }
   // A scene inside a control (a cinema's film): an empty list with the same classes, clock,
   // depth and transitions as this one.
   std::unique_ptr<TNovuBaseList> MakeNestedScene() const;

@@ -358,6 +358,17 @@ TEST(BaseListScreens, RefusedSizesChangeNothing) {
   EXPECT_EQ(s.list.ScreenSurface().Height(), 1);
 }
 
+// A list that is never painted sizes its bases without surfaces.
+TEST(BaseListScreens, DeferredSurfacesAreNotMade) {
+  TNovuBaseList list;
+  list.DeferSurfaces();
+  list.SetSize(4096, 4096);
+  EXPECT_EQ(list.width(), 4096);
+  EXPECT_EQ(list.base(0).height(), 4096);
+  EXPECT_LT(list.base(0).own_surface().Width(), 4096);
+  EXPECT_LT(list.ScreenSurface().Width(), 4096);
+}
+
 }  // namespace
 }  // namespace novu::testing
 
