@@ -222,7 +222,10 @@ void PropertyTable::Load(TNovuObject& object, Serializer& s) const {
   const LoadPlan& plan = PlanFor(s.version(), object);
   BinaryReader& in = s.reader();
   std::byte* const start = reinterpret_cast<std::byte*>(&object);
-  for (const LoadPlan::Op& op : plan.ops) {
+  for (const LoadPlan::Op& planned : plan.ops) {
+    // A copy: the fields written below could otherwise be the op's for all the compiler knows,
+    // and it would read the counts again after every field.
+    const LoadPlan::Op op = planned;
     const LoadPlan::Place* place = plan.places.data() + op.first;
     switch (op.kind) {
       case LoadPlan::Op::kFixedRun: {
