@@ -50,6 +50,13 @@ struct Drain {
   }
 };
 
+// This thread's kept blocks; the first use arranges for them to go back when the thread ends,
+// also on a thread that only frees objects made elsewhere.
+Kept& ThreadBlocks() {
+  thread_local Drain drain;
+  return kept;
+}
+
 // The index of the blocks a size is served from; kSizes for sizes that are not kept.
 size_t SizeIndex(size_t size) {
   return size == 0 || size > kLargest ? kSizes : (size - 1) / kGrain;
@@ -64,10 +71,10 @@ bool KeepsFreedBlocks() {
 void* Allocate(size_t size) {
   const size_t index = SizeIndex(size);
   if (NOVU_KEEP_FREED_OBJECTS && index < kSizes && !kept.drained) {
-    thread_local Drain drain;
-    if (FreeBlock* block = kept.heads[index]) {
-      kept.heads[index] = block->next;
-      --kept.counts[index];
+    Kept& blocks = ThreadBlocks();
+    if (FreeBlock* block = blocks.heads[index]) {
+      blocks.heads[index] = block->next;
+      --blocks.counts[index];
       return block;
     }
     return ::operator new((index + 1) * kGrain);
@@ -79,10 +86,11 @@ void Free(void* block, size_t size) noexcept {
   if (block == nullptr) return;
   const size_t index = SizeIndex(size);
   if (NOVU_KEEP_FREED_OBJECTS && index < kSizes && !kept.drained && kept.counts[index] < kKept) {
+    Kept& blocks = ThreadBlocks();
     auto* freed = static_cast<FreeBlock*>(block);
-    freed->next = kept.heads[index];
-    kept.heads[index] = freed;
-    ++kept.counts[index];
+    freed->next = blocks.heads[index];
+    blocks.heads[index] = freed;
+    ++blocks.counts[index];
     return;
   }
   ::operator delete(block);
