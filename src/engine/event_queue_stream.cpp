@@ -22,8 +22,7 @@ void SaveEventQueue(const ScriptEventQueue& queue, const TNovuBaseList& objects,
   out.I32(static_cast<int32_t>(queue.size()));
   for (const ScriptEvent& e : queue.entries()) {
     out.String(e.handler);
-    const bool alive = e.object != nullptr && objects.IsRegistered(e.object);
-    out.String(alive ? e.object->name() : std::string());
+    out.String(objects.SavedSenderName(e.object));
     out.U8(static_cast<uint8_t>(e.kind));
     out.I32(e.level);
     out.I32(static_cast<int32_t>(e.args.size()));

@@ -227,6 +227,18 @@ std::optional<size_t> TNovuBaseList::RegistryIndex(const TNovuObject& object) co
   return std::nullopt;
 }
 
+std::string TNovuBaseList::SavedSenderName(const TNovuObject* sender) const {
+  if (!IsRegistered(sender)) return {};
+  // Every holder up to a base must be saved too: children are saved with their holders.
+  for (const TNovuObject* o = sender;; o = o->holder()) {
+    const TNovuControl* control = o->AsControl();
+    if (control != nullptr && control->IsBase()) return sender->name();
+    if (IsPendingDeletion(*o) || o->GetType() == LT_NONE || IsInternalName(o->name())) return {};
+    // At the top: a component is saved among the loose objects, a control is not saved.
+    if (o->holder() == nullptr) return control == nullptr ? sender->name() : std::string();
+  }
+}
+
 bool TNovuBaseList::IsRegistered(const TNovuObject* object) const {
   return object != nullptr && registered_.contains(object);
 }
@@ -541,7 +553,7 @@ void TNovuBaseList::SaveEvents(BinaryWriter& out) const {
   out.I32(static_cast<int32_t>(entries.size()));
   for (const auto& e : entries) {
     out.String(e.handler);
-    out.String(IsRegistered(e.sender) ? e.sender->name() : std::string());
+    out.String(SavedSenderName(e.sender));
     out.U8(e.event_id);
     out.I32(e.level);
     out.I32(static_cast<int32_t>(e.arguments.size()));

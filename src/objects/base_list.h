@@ -180,6 +180,10 @@ class TNovuBaseList final : public ObjectList {
   void Unregister(TNovuObject& object) override;
   void ExpectObjects(size_t count) override;
   bool IsRegistered(const TNovuObject* object) const override;
+  // The name a save gives an event's sender: the object's own name when the save holds the
+  // object, else empty (freed, about to be freed, an internal helper, a loose control, or
+  // under a holder the save leaves out), as loading could not find it.
+  std::string SavedSenderName(const TNovuObject* sender) const;
   void ScheduleDeletion(TNovuObject& object) override;
   bool IsPendingDeletion(const TNovuObject& object) const override;
   std::string UniqueName(std::string_view prefix) const override;

@@ -412,6 +412,33 @@ TEST(BaseListNames, ListNamesFiltersByTypeAndHolder) {
 namespace novu::testing {
 namespace {
 
+// Events sent by objects the save leaves out (a helper with an internal name, and a panel
+// under it) are saved without a sender, as loading would find none; saving the loaded scene
+// gives the same bytes again.
+TEST(BaseListSave, SendersTheSaveLeavesOutAreSavedAsNone) {
+  BaseScene s;
+  Panel& helper = s.Add(std::string("\x01helper\x01"), {0, 0, 10, 10});
+  Panel& inside = s.Add("inside", {0, 0, 5, 5}, &helper);
+  Panel& kept = s.Add("kept", {20, 20, 5, 5});
+  helper.PostEvent("a.nsb", {}, PR_ONIDLE);
+  inside.PostEvent("b.nsb", {}, PR_ONIDLE);
+  kept.PostEvent("c.nsb", {}, PR_ONIDLE);
+  BinaryWriter out;
+  s.list.SaveToStream(out);
+
+  BaseScene t;
+  BinaryReader in(out.bytes());
+  t.list.LoadFromStream(in, kObjectLayoutVersion);
+  ASSERT_EQ(t.events().size(), 3u);
+  EXPECT_EQ(t.events()[0].sender, nullptr);
+  EXPECT_EQ(t.events()[1].sender, nullptr);
+  EXPECT_EQ(t.events()[2].sender, t.list.FindByName("kept"));
+  EXPECT_NE(t.events()[2].sender, nullptr);
+  BinaryWriter again;
+  t.list.SaveToStream(again);
+  EXPECT_EQ(again.bytes(), out.bytes());
+}
+
 TEST(BaseListSave, QueuedEventsKeepTheirSenderWhicheverBaseIsShown) {
   BaseScene s;
   s.list.SetActiveBase(1);
