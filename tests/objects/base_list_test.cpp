@@ -412,6 +412,17 @@ TEST(BaseListNames, ListNamesFiltersByTypeAndHolder) {
 namespace novu::testing {
 namespace {
 
+std::vector<uint8_t> Saved(const TNovuBaseList& list) {
+  BinaryWriter out;
+  list.SaveToStream(out);
+  return out.Take();
+}
+
+void LoadInto(TNovuBaseList& list, const std::vector<uint8_t>& saved) {
+  BinaryReader in(saved);
+  list.LoadFromStream(in, kObjectLayoutVersion);
+}
+
 // Events sent by objects the save leaves out (a helper with an internal name, and a panel
 // under it) are saved without a sender, as loading would find none; saving the loaded scene
 // gives the same bytes again.
@@ -423,20 +434,16 @@ TEST(BaseListSave, SendersTheSaveLeavesOutAreSavedAsNone) {
   helper.PostEvent("a.nsb", {}, PR_ONIDLE);
   inside.PostEvent("b.nsb", {}, PR_ONIDLE);
   kept.PostEvent("c.nsb", {}, PR_ONIDLE);
-  BinaryWriter out;
-  s.list.SaveToStream(out);
+  const std::vector<uint8_t> saved = Saved(s.list);
 
   BaseScene t;
-  BinaryReader in(out.bytes());
-  t.list.LoadFromStream(in, kObjectLayoutVersion);
+  LoadInto(t.list, saved);
   ASSERT_EQ(t.events().size(), 3u);
   EXPECT_EQ(t.events()[0].sender, nullptr);
   EXPECT_EQ(t.events()[1].sender, nullptr);
   EXPECT_EQ(t.events()[2].sender, t.list.FindByName("kept"));
   EXPECT_NE(t.events()[2].sender, nullptr);
-  BinaryWriter again;
-  t.list.SaveToStream(again);
-  EXPECT_EQ(again.bytes(), out.bytes());
+  EXPECT_EQ(Saved(t.list), saved);
 }
 
 TEST(BaseListSave, QueuedEventsKeepTheirSenderWhicheverBaseIsShown) {
@@ -444,12 +451,8 @@ TEST(BaseListSave, QueuedEventsKeepTheirSenderWhicheverBaseIsShown) {
   s.list.SetActiveBase(1);
   s.list.base(0).PostEvent("base0.nsb", {}, PR_ONIDLE);
   s.list.base(1).PostEvent("base1.nsb", {}, PR_ONIDLE);
-  BinaryWriter out;
-  s.list.SaveToStream(out);
-
   BaseScene t;
-  BinaryReader in(out.bytes());
-  t.list.LoadFromStream(in, kObjectLayoutVersion);
+  LoadInto(t.list, Saved(s.list));
   ASSERT_EQ(t.events().size(), 2u);
   EXPECT_EQ(t.events()[0].sender, &t.list.base(0));
   EXPECT_EQ(t.events()[1].sender, &t.list.base(1));
